@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <numeric>
+#include <vector>
+
+#include "app/recognition.h"
+#include "formats/checksum.h"
+
+namespace zel::app {
+namespace {
+
+constexpr std::size_t kImageFileSize = 0x42000;
+
+struct StageIndex {
+  static constexpr int k160M = 0, k160B = 1, k160C = 2, k140M = 3;
+};
+
+// Makes `block` of `bytes` good: some content, then the checksum byte.
+void makeGood(std::vector<std::uint8_t>& bytes, std::int32_t offset, std::int32_t length) {
+  const auto first = static_cast<std::size_t>(offset);
+  for (std::size_t i = first; i + 1 < first + static_cast<std::size_t>(length); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  }
+  const auto last = first + static_cast<std::size_t>(length) - 1;
+  bytes[last] = formats::blockChecksumByte(std::span(bytes).subspan(first, last - first));
+}
+
+void makeStageGood(std::vector<std::uint8_t>& bytes, const ProbeStage& stage) {
+  for (const ProbeBlock& b : stage.blocks) makeGood(bytes, stage.base + b.offset, b.length);
+}
+
+// Spoils the checksum of the first `count` blocks of `stage`.
+void spoil(std::vector<std::uint8_t>& bytes, const ProbeStage& stage, int count) {
+  for (int i = 0; i < count; ++i)
+    ++bytes[static_cast<std::size_t>(stage.base + stage.blocks[static_cast<std::size_t>(i)].offset)];
+}
+
+class ProbeFile : public ::testing::Test {
+ protected:
+  QString write(const std::vector<std::uint8_t>& bytes) {
+    const QString path = dir_.filePath("probe.qir");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+  static const ProbeStage& stage(int i) { return probeStages()[static_cast<std::size_t>(i)]; }
+
+  QTemporaryDir dir_;
+};
+
+// Sums of the offsets and lengths of each table: a typing slip in any entry changes them.
+TEST(ProbeTables, StagesInOrderWithTheirBlocks) {
+  struct Expected {
+    const char16_t* name;
+    int selector;
+    int badLimit;
+    std::int32_t base;
+    std::size_t blocks;
+    std::int32_t offsetSum;
+    std::int32_t lengthSum;
+  };
+  const Expected expected[] = {
+      {u"ОНК-160М", 5, 7, 0, 14, 2236, 330},
+      {u"ОНК-160Б", 6, 6, 0, 12, 2008, 320},
+      {u"ОНК-160С", 4, 7, 232320, 14, 5050, 640},
+      {u"ОНК-140М", 3, 1, 264000, 5, 113, 94},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ProbeStage& s = probeStages()[i];
+    const Expected& e = expected[i];
+    SCOPED_TRACE(QString::fromUtf16(e.name).toStdString());
+    EXPECT_EQ(QString::fromUtf16(s.typeName), QString::fromUtf16(e.name));
+    EXPECT_EQ(s.selector, e.selector);
+    EXPECT_EQ(s.badLimit, e.badLimit);
+    EXPECT_EQ(s.base, e.base);
+    ASSERT_EQ(s.blocks.size(), e.blocks);
+    EXPECT_EQ(std::accumulate(s.blocks.begin(), s.blocks.end(), 0,
+                              [](int a, const ProbeBlock& b) { return a + b.offset; }),
+              e.offsetSum);
+    EXPECT_EQ(std::accumulate(s.blocks.begin(), s.blocks.end(), 0,
+                              [](int a, const ProbeBlock& b) { return a + b.length; }),
+              e.lengthSum);
+  }
+}
+
+TEST_F(ProbeFile, EachTypeIsRecognisedByItsOwnBlocks) {
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::uint8_t> bytes(kImageFileSize, 0);
+    makeStageGood(bytes, stage(i));
+    const QString path = write(bytes);
+    EXPECT_EQ(countBadBlocks(path, stage(i)), 0);
+    EXPECT_EQ(recogniseRecorderFile(path), stage(i).selector);
+  }
+}
+
+TEST_F(ProbeFile, FirstPassingStageDecides) {
+  std::vector<std::uint8_t> bytes(kImageFileSize, 0);
+  makeStageGood(bytes, stage(StageIndex::k140M));
+  makeStageGood(bytes, stage(StageIndex::k160C));
+  EXPECT_EQ(recogniseRecorderFile(write(bytes)), kSelectorSai160C);
+  makeStageGood(bytes, stage(StageIndex::k160M));
+  EXPECT_EQ(recogniseRecorderFile(write(bytes)), kSelectorQir160M);
+}
+
+TEST_F(ProbeFile, StagePassesBelowItsBadLimit) {
+  struct Case {
+    int stage;
+    int spoiled;
+    std::optional<int> selector;
+  };
+  const Case cases[] = {
+      {StageIndex::k160M, 6, kSelectorQir160M}, {StageIndex::k160M, 7, std::nullopt},
+      {StageIndex::k160B, 5, kSelectorQir160B}, {StageIndex::k160B, 6, std::nullopt},
+      {StageIndex::k160C, 6, kSelectorSai160C}, {StageIndex::k160C, 7, std::nullopt},
+      {StageIndex::k140M, 0, kSelectorSai140M}, {StageIndex::k140M, 1, std::nullopt},  // bad block at 264000
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << ", spoiled " << c.spoiled);
+    std::vector<std::uint8_t> bytes(kImageFileSize, 0);
+    makeStageGood(bytes, stage(c.stage));
+    spoil(bytes, stage(c.stage), c.spoiled);
+    const QString path = write(bytes);
+    EXPECT_EQ(countBadBlocks(path, stage(c.stage)), c.spoiled);
+    EXPECT_EQ(recogniseRecorderFile(path), c.selector);
+  }
+}
+
+TEST_F(ProbeFile, UnopenableFileHasOnlyBadBlocks) {
+  const QString path = dir_.filePath("missing.sai");
+  for (const ProbeStage& s : probeStages())
+    EXPECT_EQ(countBadBlocks(path, s), static_cast<int>(s.blocks.size()));
+  EXPECT_EQ(recogniseRecorderFile(path), std::nullopt);
+  EXPECT_TRUE(IsBlockChecksumBad(dir_.path(), 0, 4));  // a folder
+}
+
+TEST_F(ProbeFile, BytesBeyondTheEndCountAsZero) {
+  // Five bytes of an eight-byte block, summing to 0xFF; the missing three count as zero.
+  std::vector<std::uint8_t> bytes(100, 0);
+  bytes.insert(bytes.end(), {0x10, 0x20, 0x30, 0x40, 0x5F});
+  const QString path = write(bytes);
+  EXPECT_FALSE(IsBlockChecksumBad(path, 100, 8));
+  EXPECT_FALSE(IsBlockChecksumBad(path, 100, 5));
+  EXPECT_TRUE(IsBlockChecksumBad(path, 101, 8));
+  EXPECT_TRUE(IsBlockChecksumBad(path, 1000, 8));  // wholly beyond the end: all zero
+  EXPECT_TRUE(IsBlockChecksumBad(path, 100, 0));
+  EXPECT_TRUE(IsBlockChecksumBad(path, -5, 8));
+}
+
+TEST(SelectionRoute, ByExtensionAndSizeText) {
+  struct Case {
+    const char* name;
+    const char* size;
+    SelectionRoute route;
+  };
+  const SelectionRoute recognise{SelectionAction::Recognise, 0};
+  const SelectionRoute none{};
+  const Case cases[] = {
+      {"a.bin", "0 КБ", {SelectionAction::Load, kSelectorBin140Win}},
+      {"a.bin", "264 КБ", {SelectionAction::Load, kSelectorBin140Win}},
+      {"a.zel", "24 КБ", {SelectionAction::Load, kSelectorBin140Win}},
+      {"a.dmx", "12 КБ", {SelectionAction::Load, kSelectorDmx}},
+      {"a.sai", "1 КБ", recognise},
+      {"a.qir", "", recognise},
+      {"a.zel", "264 КБ", recognise},
+      {"a.b.qir", "264 КБ", recognise},
+      {"a.zel", "25 КБ", none},
+      {"a.zel", "24КБ", none},
+      {"a.BIN", "24 КБ", none},
+      {"a.Zel", "264 КБ", none},
+      {"a.bin.bak", "1 КБ", none},
+      {"bin", "1 КБ", none},
+      {"C:\\x.bin\\file", "0 КБ", none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.size);
+    EXPECT_EQ(routeSelection(QString::fromUtf8(c.name), QString::fromUtf8(c.size)), c.route);
+  }
+}
+
+TEST(SelectionRoute, ReaderDeviceFileByExactExtension) {
+  EXPECT_TRUE(isReaderDeviceFile("C:\\Files\\a.zel"));
+  EXPECT_FALSE(isReaderDeviceFile("C:\\Files\\a.ZEL"));
+  EXPECT_FALSE(isReaderDeviceFile("C:\\Files\\a.zel.bin"));
+  EXPECT_FALSE(isReaderDeviceFile("C:\\x.zel\\file"));
+}
+
+TEST(DiagnosisDate, DayMonthYearAnd24HourTime) {
+  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59))), "05.03.2024 14:07");
+  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(1999, 12, 31), QTime(0, 0))), "31.12.1999 00:00");
+}
+
+}  // namespace
+}  // namespace zel::app
