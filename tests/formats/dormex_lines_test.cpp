@@ -35,21 +35,42 @@ TEST_P(DormexLines, MadeFromImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryType, DormexLines,
-    testing::Values(
-        DormexCase{"Onk140MMaskedNibbles", LimiterType::Onk140M,
-                   {{0x40782, 0xD7}, {0x40783, 0x32}, {0x40784, 0x26}, {0x407B2, 0xC8}},
-                   "ОНК-140", "200", "17.12.2026"},
-        DormexCase{"Onk140MNibblesAboveNine", LimiterType::Onk140M,
-                   {{0x40782, 0x3F}, {0x40783, 0x1C}, {0x40784, 0xAB}}, "ОНК-140", "0", "315.112.201011"},
-        DormexCase{"Onk160C", LimiterType::Onk160C,
-                   {{0x38BF2, 0x31}, {0x38BF3, 0x01}, {0x38BF4, 0x25}, {0x38B8C, 0xFF}},
-                   "ОНК-160С", "255", "31.01.2025"},
-        DormexCase{"Onk160MMonthFirstInImage", LimiterType::Onk160M,
-                   {{0x12, 0x05}, {0x13, 0x17}, {0x14, 0x24}, {0x18, 7}}, "ОНК-160М", "7", "17.05.2024"},
-        DormexCase{"Onk160MNotBcd", LimiterType::Onk160M, {{0x12, 0x0A}, {0x13, 0xFF}, {0x14, 0xBC}},
-                   "ОНК-160М", "0", "FF.0A.20BC"},
-        DormexCase{"Onk160B", LimiterType::Onk160B,
-                   {{0x1F, 0x09}, {0x20, 0x11}, {0x21, 0x23}, {0x04, 3}}, "ОНК-160Б", "3", "09.11.2023"}),
+    testing::Values(DormexCase{"Onk140MMaskedNibbles",
+                               LimiterType::Onk140M,
+                               {{0x40782, 0xD7}, {0x40783, 0x32}, {0x40784, 0x26}, {0x407B2, 0xC8}},
+                               "ОНК-140",
+                               "200",
+                               "17.12.2026"},
+                    DormexCase{"Onk140MNibblesAboveNine",
+                               LimiterType::Onk140M,
+                               {{0x40782, 0x3F}, {0x40783, 0x1C}, {0x40784, 0xAB}},
+                               "ОНК-140",
+                               "0",
+                               "315.112.201011"},
+                    DormexCase{"Onk160C",
+                               LimiterType::Onk160C,
+                               {{0x38BF2, 0x31}, {0x38BF3, 0x01}, {0x38BF4, 0x25}, {0x38B8C, 0xFF}},
+                               "ОНК-160С",
+                               "255",
+                               "31.01.2025"},
+                    DormexCase{"Onk160MMonthFirstInImage",
+                               LimiterType::Onk160M,
+                               {{0x12, 0x05}, {0x13, 0x17}, {0x14, 0x24}, {0x18, 7}},
+                               "ОНК-160М",
+                               "7",
+                               "17.05.2024"},
+                    DormexCase{"Onk160MNotBcd",
+                               LimiterType::Onk160M,
+                               {{0x12, 0x0A}, {0x13, 0xFF}, {0x14, 0xBC}},
+                               "ОНК-160М",
+                               "0",
+                               "FF.0A.20BC"},
+                    DormexCase{"Onk160B",
+                               LimiterType::Onk160B,
+                               {{0x1F, 0x09}, {0x20, 0x11}, {0x21, 0x23}, {0x04, 3}},
+                               "ОНК-160Б",
+                               "3",
+                               "09.11.2023"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DormexLines, NoneForOnk140OrShortImage) {
@@ -72,7 +93,8 @@ TEST(DormexLines, WrittenIntoTheHeader) {
   lines[plDeviceByte] = made->deviceByte;
   lines[plReadDate] = made->readDate;
   const Bytes file = writeRecorderFile(RecorderFormat::DmxFile, image, lines);
-  EXPECT_EQ(Bytes(file.begin() + 0x42001, file.begin() + 0x42009), (Bytes{0xCE, 0xCD, 0xCA, '-', '1', '4', '0', 0}));
+  EXPECT_EQ(Bytes(file.begin() + 0x42001, file.begin() + 0x42009),
+            (Bytes{0xCE, 0xCD, 0xCA, '-', '1', '4', '0', 0}));
   Bytes loaded(kImageBufferSize);
   const auto items = readRecorderFile(file, RecorderFormat::DmxFile, loaded);
   EXPECT_EQ(items.lines[plTypeName], "ОНК-140");
@@ -81,8 +103,9 @@ TEST(DormexLines, WrittenIntoTheHeader) {
 
 TEST(LimiterTypes, TextsAndFormats) {
   const std::pair<LimiterType, const char*> texts[] = {
-      {LimiterType::Onk140, "ОНК-140"},   {LimiterType::Onk140M, "ОНК-140М"}, {LimiterType::Onk160C, "ОНК-160С"},
-      {LimiterType::Onk160M, "ОНК-160М"}, {LimiterType::Onk160B, "ОНК-160Б"},
+      {LimiterType::Onk140, "ОНК-140"},   {LimiterType::Onk140M, "ОНК-140М"},
+      {LimiterType::Onk160C, "ОНК-160С"}, {LimiterType::Onk160M, "ОНК-160М"},
+      {LimiterType::Onk160B, "ОНК-160Б"},
   };
   for (const auto& [type, text] : texts) {
     EXPECT_EQ(limiterTypeText(type), text);

@@ -1,11 +1,11 @@
+#include "formats/recorder_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "formats/recorder_file.h"
 
 namespace zel::formats {
 namespace {
@@ -26,7 +26,8 @@ Bytes patternImage(std::size_t size) {
 std::size_t imageSizeOf(RecorderFormat format) { return layoutOf(format)->imageSize; }
 
 std::uint32_t storedUint32(const Bytes& file, std::size_t offset) {
-  return file[offset] | file[offset + 1] << 8 | file[offset + 2] << 16 | static_cast<std::uint32_t>(file[offset + 3]) << 24;
+  return file[offset] | file[offset + 1] << 8 | file[offset + 2] << 16 |
+         static_cast<std::uint32_t>(file[offset + 3]) << 24;
 }
 
 Bytes slice(const Bytes& file, std::size_t offset, std::size_t count) {
@@ -91,7 +92,8 @@ TEST_P(LayoutRoundTrip, KeepsItsLinesAndTheImage) {
 }
 
 TEST_P(LayoutRoundTrip, EmptyLinesAndZeroImageGiveZeroFile) {
-  const Bytes file = writeRecorderFile(GetParam().format, Bytes(imageSizeOf(GetParam().format)), PassportLines{});
+  const Bytes file =
+      writeRecorderFile(GetParam().format, Bytes(imageSizeOf(GetParam().format)), PassportLines{});
   ASSERT_EQ(file.size(), GetParam().fileSize);
   EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](std::uint8_t b) { return b == 0; }));
 }
@@ -111,19 +113,25 @@ TEST_P(LayoutRoundTrip, ShortImageIsPaddedWithZeros) {
 }
 
 const RoundTripCase kRoundTripCases[] = {
-    {RecorderFormat::Bin140Dos, 24756,
-     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plOperator, plDiagnosticDate, plLimiterNo2}},
-    {RecorderFormat::Bin140Win, 24756,
-     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneOwner, plOperator, plDiagnosticDate,
+    {RecorderFormat::Bin140Dos,
+     24756,
+     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plOperator, plDiagnosticDate,
       plLimiterNo2}},
-    {RecorderFormat::Sai140M, 270637,
+    {RecorderFormat::Bin140Win,
+     24756,
+     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneOwner, plOperator,
+      plDiagnosticDate, plLimiterNo2}},
+    {RecorderFormat::Sai140M,
+     270637,
      {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneYear, plCraneGroup, plCraneMaker,
       plCraneOwner, plServiceOrg, plOperator, plCertificateNo, plCertificateDate, plDiagnosticDate}},
-    {RecorderFormat::Sai160C, 270538,
+    {RecorderFormat::Sai160C,
+     270538,
      {plCraneOwner, plServiceOrg, plOperator, plCertificateNo, plCertificateDate, plDiagnosticDate}},
     {RecorderFormat::Qir160M, 270537, {plServiceOrg, plOperator, plCertificateNo, plDiagnosticDate}},
     {RecorderFormat::Qir160B, 270537, {plServiceOrg, plOperator, plCertificateNo, plDiagnosticDate}},
-    {RecorderFormat::DmxFile, 271067,
+    {RecorderFormat::DmxFile,
+     271067,
      {plTypeName, plDeviceByte, plLimiterBrand, plLimiterSerial, plReadDate, plCraneBrand, plCraneSerial,
       plCraneRegNo, plCraneYear, plCraneGroup, plCraneMaker, plCraneOwner, plServiceOrg, plOperator,
       plCertificateNo, plCertificateDate, plDiagnosticDate}},
@@ -164,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ExactWidth", RecorderFormat::Bin140Win, plCraneBrand, k20, k20},
         TextCase{"OverWidth", RecorderFormat::Bin140Win, plCraneBrand, k20 + "2345", k20},
         TextCase{"Empty", RecorderFormat::Bin140Win, plCraneBrand, "", ""},
-        TextCase{"OperatorWin", RecorderFormat::Bin140Win, plOperator, k49,
-                 "Константинопольский Константин"},
+        TextCase{"OperatorWin", RecorderFormat::Bin140Win, plOperator, k49, "Константинопольский Константин"},
         TextCase{"OperatorDos", RecorderFormat::Bin140Dos, plOperator, k49, "Константинопольский   "},
         TextCase{"DosCyrillic", RecorderFormat::Bin140Dos, plCraneBrand, "Ёлка ёж №5 Ї°", "Ёлка ёж №5 Ї°"},
         // € has no code page 866 byte: its Windows-1251 byte 0x88 is stored as it is and reads as 866's И.
@@ -173,11 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CertificateExact", RecorderFormat::Sai140M, plCertificateNo, "000000/0000", "000000/0000"},
         TextCase{"CertificateLong", RecorderFormat::Sai140M, plCertificateNo, "000000/00001", "000000/0000"},
         TextCase{"GroupWidth3", RecorderFormat::Sai140M, plCraneGroup, "A12", "A12"},
-        TextCase{"DiagnosisDate17", RecorderFormat::Sai160C, plDiagnosticDate, "13.12.2026 14:05:", "13.12.2026 14:05:"},
+        TextCase{"DiagnosisDate17", RecorderFormat::Sai160C, plDiagnosticDate,
+                 "13.12.2026 14:05:", "13.12.2026 14:05:"},
         TextCase{"DiagnosisDate18Cut", RecorderFormat::Sai160C, plDiagnosticDate, "13.12.2026 14:05:3",
                  "13.12.2026 14:05:"},
-        TextCase{"QirOrganisation", RecorderFormat::Qir160B, plServiceOrg, "ООО «Кран-Сервис»", "ООО «Кран-Сервис»"},
-        TextCase{"DmxMaker150", RecorderFormat::DmxFile, plCraneMaker, std::string(160, 'M'), std::string(150, 'M')},
+        TextCase{"QirOrganisation", RecorderFormat::Qir160B, plServiceOrg, "ООО «Кран-Сервис»",
+                 "ООО «Кран-Сервис»"},
+        TextCase{"DmxMaker150", RecorderFormat::DmxFile, plCraneMaker, std::string(160, 'M'),
+                 std::string(150, 'M')},
         TextCase{"Unholdable", RecorderFormat::DmxFile, plCraneOwner, "√ 日", "? ?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -186,7 +196,8 @@ TEST(TextFieldBytes, FullFieldHasNoTerminatorAndEmptyFieldIsZero) {
   lines[plCraneBrand] = k20;
   lines[plCraneSerial] = "";
   const Bytes file = writeRecorderFile(RecorderFormat::Bin140Win, Bytes(kImage140Size), lines);
-  EXPECT_EQ(slice(file, 0x00, 20), cp("\xCA\xD0\xC0\xCD-\xC0\xC2\xD2\xCE\xCC\xCE\xC1\xC8\xCB\xDC\xCD\xDB\xC9-1"));
+  EXPECT_EQ(slice(file, 0x00, 20),
+            cp("\xCA\xD0\xC0\xCD-\xC0\xC2\xD2\xCE\xCC\xCE\xC1\xC8\xCB\xDC\xCD\xDB\xC9-1"));
   EXPECT_EQ(slice(file, 0x14, 20), Bytes(20, 0));
 }
 
@@ -248,9 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "\x88\xA2\xA0\xAD\xAE\xA2\xA8\xE7"),
                                     "Иванов Иван Иванович"},
                     DosOperatorCase{"MiddleOnly", foreignDosFile("", "\x88\xA2\xA0\xAD", ""), " Иван "},
-                    DosOperatorCase{"FullParts",
-                                    foreignDosFile(std::string(20, 'a'), std::string(20, 'b'), std::string(20, 'c')),
-                                    std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c')}),
+                    DosOperatorCase{
+                        "FullParts",
+                        foreignDosFile(std::string(20, 'a'), std::string(20, 'b'), std::string(20, 'c')),
+                        std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Image sum ----------------------------------------------------------------------------------------
@@ -297,9 +309,10 @@ TEST_P(ReaderOnAnyBytes, TruncatedFilesGiveWhatIsThere) {
     return readRecorderFile(full, format, image);
   }();
 
-  for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{0x64}, std::size_t{0xB4},
-                             std::size_t{0xC0}, std::size_t{0x6000}, std::size_t{0x60B3}, std::size_t{0x40802},
-                             std::size_t{0x42000}, std::size_t{0x42010}, full.size() - 1}) {
+  for (std::size_t length :
+       {std::size_t{0}, std::size_t{1}, std::size_t{0x64}, std::size_t{0xB4}, std::size_t{0xC0},
+        std::size_t{0x6000}, std::size_t{0x60B3}, std::size_t{0x40802}, std::size_t{0x42000},
+        std::size_t{0x42010}, full.size() - 1}) {
     SCOPED_TRACE(length);
     const Bytes file(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(std::min(length, full.size())));
     Bytes image(kImageBufferSize, 0x5A);
@@ -349,7 +362,8 @@ TEST(FormatsWithoutLayout, ReadNothingAndCannotBeWritten) {
     Bytes image(kImageBufferSize, 0x5A);
     const auto items = readRecorderFile(file, format, image);
     EXPECT_EQ(items.imageBytes, 0u);
-    EXPECT_TRUE(std::none_of(items.lines.begin(), items.lines.end(), [](const auto& l) { return l.has_value(); }));
+    EXPECT_TRUE(
+        std::none_of(items.lines.begin(), items.lines.end(), [](const auto& l) { return l.has_value(); }));
     EXPECT_EQ(image[0], 0x5A);
     EXPECT_THROW(writeRecorderFile(format, image, PassportLines{}), std::invalid_argument);
   }
