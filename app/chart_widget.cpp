@@ -27,7 +27,6 @@ const QColor kLabel(0x40, 0x48, 0x55);
 const QColor kTitle(0x3B, 0x4A, 0x5E);
 const QColor kMarkFill(0xFF, 0x20, 0x20);
 const QColor kMarkEdge(0x9A, 0x00, 0x00);
-constexpr qreal kLineWidth = 1.5;
 constexpr qreal kMarkRadius = 3.5;
 constexpr qreal kBackgroundOpacity = 0.16;
 constexpr int kTickLength = 4;
@@ -58,8 +57,9 @@ QFont titleFont(const QFont& base) {
   return font;
 }
 
+// At least three digits wide, so that stacked charts line up.
 double widestLabel(const QFontMetricsF& metrics, const AxisScale& scale) {
-  double widest = metrics.horizontalAdvance(QStringLiteral("100"));
+  double widest = metrics.horizontalAdvance(QStringLiteral("000"));
   for (double tick : scale.ticks()) widest = std::max(widest, metrics.horizontalAdvance(scale.label(tick)));
   return widest;
 }
@@ -91,20 +91,25 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   zel::app::ensureWidgetResources();
 }
 
-void ChartWidget::setData(const ChartData& data) {
-  data_ = data;
-  extent_ = Extent{};
-  for (const auto* series : {&data_.line, &data_.errors}) {
+ChartWidget::Extent ChartWidget::extentOf(const ChartData& data) {
+  Extent extent;
+  for (const auto* series : {&data.line, &data.errors}) {
     for (const ChartPoint& p : *series) {
-      if (!extent_.any) extent_ = Extent{true, p.x, p.x, p.y, p.y};
-      extent_.minX = std::min(extent_.minX, p.x);
-      extent_.maxX = std::max(extent_.maxX, p.x);
-      extent_.minY = std::min(extent_.minY, p.y);
-      extent_.maxY = std::max(extent_.maxY, p.y);
-      extent_.integralX = extent_.integralX && integral(p.x);
-      extent_.integralY = extent_.integralY && integral(p.y);
+      if (!extent.any) extent = Extent{true, p.x, p.x, p.y, p.y};
+      extent.minX = std::min(extent.minX, p.x);
+      extent.maxX = std::max(extent.maxX, p.x);
+      extent.minY = std::min(extent.minY, p.y);
+      extent.maxY = std::max(extent.maxY, p.y);
+      extent.integralX = extent.integralX && integral(p.x);
+      extent.integralY = extent.integralY && integral(p.y);
     }
   }
+  return extent;
+}
+
+void ChartWidget::setData(const ChartData& data) {
+  data_ = data;
+  extent_ = extentOf(data_);
   invalidate();
 }
 
@@ -125,27 +130,35 @@ QPixmap ChartWidget::standardBackground(ChartId chart) {
   return zel::app::svgPixmap(QString::fromLatin1(kBackgroundPictures[index]), QSize(240, 160));
 }
 
-ChartWidget::Layout ChartWidget::layout() const {
-  const QFontMetricsF metrics(labelFont(font()));
-  const double top = title_.isEmpty() ? kTopMargin : std::ceil(QFontMetricsF(titleFont(font())).height() + kTopMargin);
-  const double bottomMargin = kTickLength + kLabelGap + metrics.height();
-  const double plotHeight = std::max(1.0, height() - top - bottomMargin);
+AxisScale ChartWidget::leftScale(double plotHeight) const {
+  if (!extent_.any) return {};
+  return zel::app::fittedScale(extent_.minY, extent_.maxY, ticksFor(plotHeight, kPixelsPerYTick), extent_.integralY);
+}
 
-  Layout result;
-  const int yTicks = ticksFor(plotHeight, kPixelsPerYTick);
-  if (extent_.any) result.y = zel::app::fittedScale(extent_.minY, extent_.maxY, yTicks, extent_.integralY);
-  const double left = std::ceil(widestLabel(metrics, result.y) + kTickLength + 2 * kLabelGap);
-
+AxisScale ChartWidget::bottomScale(double plotWidth) const {
   const auto& axis = data_.axis;
-  const double roughWidth = std::max(1.0, width() - left - kMinRightMargin);
-  const int xTicks = ticksFor(roughWidth, kPixelsPerXTick);
+  const int ticks = ticksFor(plotWidth, kPixelsPerXTick);
   if (!axis.automatic) {
     const bool whole = extent_.integralX && integral(axis.minimum) && integral(axis.maximum);
-    result.x = zel::app::fixedScale(axis.minimum, axis.maximum, xTicks, whole);
-  } else if (extent_.any) {
-    result.x = zel::app::fixedScale(extent_.minX, extent_.maxX, xTicks, extent_.integralX);
+    return zel::app::fixedScale(axis.minimum, axis.maximum, ticks, whole);
   }
-  const double lastLabel = result.x.hasTicks() ? metrics.horizontalAdvance(result.x.label(result.x.maximum)) : 0;
+  if (!extent_.any) return {};
+  return zel::app::fixedScale(extent_.minX, extent_.maxX, ticks, extent_.integralX);
+}
+
+ChartWidget::Layout ChartWidget::layout() const {
+  const QFontMetricsF metrics(labelFont(font()));
+  const double titleHeight = title_.isEmpty() ? 0 : QFontMetricsF(titleFont(font())).height();
+  const double top = std::ceil(titleHeight + kTopMargin);
+  const double plotHeight = std::max(1.0, height() - top - (kTickLength + kLabelGap + metrics.height()));
+
+  Layout result;
+  result.y = leftScale(plotHeight);
+  const double left = std::ceil(widestLabel(metrics, result.y) + kTickLength + 2 * kLabelGap);
+  result.x = bottomScale(std::max(1.0, width() - left - kMinRightMargin));
+  // Room for half the last label, the same for every record count so that stacked charts line up.
+  double lastLabel = metrics.horizontalAdvance(QStringLiteral("00000"));
+  if (result.x.hasTicks()) lastLabel = std::max(lastLabel, metrics.horizontalAdvance(result.x.label(result.x.maximum)));
   const double right = std::max<double>(kMinRightMargin, std::ceil(lastLabel / 2 + 2));
   result.plot = QRectF(left, top, std::max(1.0, width() - left - right), plotHeight);
   return result;
@@ -263,7 +276,8 @@ void ChartWidget::drawSeries(QPainter& painter, const Layout& layout) const {
   const qreal ratio = frame_.devicePixelRatio();
   painter.setRenderHint(QPainter::Antialiasing);
 
-  painter.setClipRect(layout.plot.adjusted(-kLineWidth, -kLineWidth, kLineWidth, kLineWidth));
+  constexpr qreal pad = kLineWidth;
+  painter.setClipRect(layout.plot.adjusted(-pad, -pad, pad, pad));
   for (const auto& path : zel::app::colourPaths(data_.line, mapping, ratio)) {
     QPen pen(zel::app::colorFromBgr(path.color), kLineWidth);
     painter.setPen(pen);

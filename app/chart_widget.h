@@ -17,6 +17,9 @@
 class ChartWidget : public QWidget {
   Q_OBJECT
  public:
+  // The pen of the line: one pixel wide, which the painter draws on its fast path even when antialiased.
+  static constexpr qreal kLineWidth = 1.0;
+
   explicit ChartWidget(QWidget* parent = nullptr);
 
   void setData(const zel::formats::ChartData& data);
@@ -54,6 +57,9 @@ class ChartWidget : public QWidget {
     bool integralX = true, integralY = true;
   };
 
+  static Extent extentOf(const zel::formats::ChartData& data);
+  zel::app::AxisScale leftScale(double plotHeight) const;
+  zel::app::AxisScale bottomScale(double plotWidth) const;
   Layout layout() const;
   void invalidate();
   void renderFrame();
