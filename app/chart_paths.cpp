@@ -42,11 +42,15 @@ class RunThinner {
     ++count_;
   }
 
-  QPolygonF take() {
+  // The thinned run; valid until the next reset().
+  const QPolygonF& finish() {
     flush();
-    QPolygonF result;
-    result.swap(polygon_);
-    return result;
+    return polygon_;
+  }
+
+  void reset() {
+    polygon_.clear();  // keeps the allocation for the next run
+    count_ = 0;
   }
 
  private:
@@ -75,14 +79,18 @@ class RunThinner {
   Vertex first_, lowest_, highest_, last_;
 };
 
-void addRun(ColourPath& path, QPolygonF polyline) {
-  path.vertexCount += static_cast<int>(polyline.size());
-  if (polyline.size() == 1) {
-    path.dots.push_back(polyline.front());
-  } else if (polyline.size() == 2) {
-    path.segments.emplace_back(polyline[0], polyline[1]);
+// Runs this short go into the colour's batch of single segments: one draw call for all of them costs less
+// than a polyline call each when colours change every few points.
+constexpr qsizetype kShortRun = 3;
+
+void addRun(ColourPath& path, const QPolygonF& run) {
+  path.vertexCount += static_cast<int>(run.size());
+  if (run.size() == 1) {
+    path.dots.push_back(run.front());
+  } else if (run.size() <= kShortRun) {
+    for (qsizetype i = 1; i < run.size(); ++i) path.segments.emplace_back(run[i - 1], run[i]);
   } else {
-    path.polylines.push_back(std::move(polyline));
+    path.polylines.push_back(run);
   }
 }
 
@@ -92,19 +100,20 @@ std::vector<ColourPath> colourPaths(const std::vector<ChartPoint>& line, const P
                                     double pixelsPerUnit) {
   std::vector<ColourPath> paths;
   std::unordered_map<std::uint32_t, std::size_t> pathOfColour;
+  RunThinner thinner(pixelsPerUnit);
   const std::size_t n = line.size();
   for (std::size_t start = 0; start < n;) {
     const std::uint32_t color = line[start].color;
     std::size_t end = start;
     while (end + 1 < n && line[end + 1].color == color) ++end;
 
-    RunThinner thinner(pixelsPerUnit);
+    thinner.reset();
     // The segment into the run's first point belongs to the run: it ends at a point of this colour.
     for (std::size_t i = start > 0 ? start - 1 : 0; i <= end; ++i) thinner.add(mapping.map(line[i].x, line[i].y));
 
     auto [it, added] = pathOfColour.try_emplace(color, paths.size());
     if (added) paths.push_back(ColourPath{color, {}, {}, {}, 0});
-    addRun(paths[it->second], thinner.take());
+    addRun(paths[it->second], thinner.finish());
     start = end + 1;
   }
   std::stable_sort(paths.begin(), paths.end(),

@@ -30,7 +30,7 @@ struct PlotMapping {
   QPointF map(double dataX, double dataY) const;
 };
 
-// Every run of one colour. Runs of two vertices are single segments and go as lines, drawn in one call.
+// Every run of one colour: long runs as polylines, short runs as single segments drawn in one call.
 struct ColourPath {
   std::uint32_t color = 0;
   std::vector<QPolygonF> polylines;

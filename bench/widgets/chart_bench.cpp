@@ -84,17 +84,21 @@ void chartAfterNewData(benchmark::State& state) { repaintChart(state, realisticD
 void chartCached(benchmark::State& state) { repaintChart(state, realisticData(), false); }
 void chartAlternatingColours(benchmark::State& state) { repaintChart(state, alternatingData(), true); }
 
-BENCHMARK(drawBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(chartAfterNewData)->Unit(benchmark::kMicrosecond);
-BENCHMARK(chartCached)->Unit(benchmark::kMicrosecond);
-BENCHMARK(chartAlternatingColours)->Unit(benchmark::kMicrosecond);
+// Medians of a few repetitions: the machine is shared.
+#define CHART_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)
+CHART_BENCHMARK(drawBaseline);
+CHART_BENCHMARK(chartAfterNewData);
+CHART_BENCHMARK(chartCached);
+CHART_BENCHMARK(chartAlternatingColours);
 
-// Keeps the time of each benchmark to print the ratios against the baseline.
+// Keeps the median time of each benchmark to print the ratios against the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

@@ -81,9 +81,12 @@ TEST(ChartPaths, LonePointsAreKeptAsDots) {
   const auto paths = colourPaths({{0, 0, kRed}, {100, 5, kGreen}, {200, 5, kGreen}}, unitMapping());
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0].color, kGreen);
-  EXPECT_EQ(paths[0].polylines.size(), 1u);
-  EXPECT_EQ(paths[0].polylines[0].size(), 3);
+  const auto green = segmentsOf(paths[0]);
+  ASSERT_EQ(green.size(), 2u);
+  EXPECT_EQ(green[0].first, QPointF(0, 100)) << "from the red first point";
+  EXPECT_EQ(paths[1].color, kRed);
   EXPECT_EQ(paths[1].dots.size(), 1u);
+  EXPECT_TRUE(segmentsOf(paths[1]).empty());
 }
 
 TEST(ChartPaths, ManyPointsPerColumnKeepTheirEnvelope) {
