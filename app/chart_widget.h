@@ -1,30 +1,77 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
+#include "app/chart_scale.h"
 #include "formats/integrity_model.h"
 
 // A chart of the records of a memory image: a line whose segments take the colour of the point they end
 // at, red circles on bad records, a bottom axis ranged by hand or automatic, a left axis that fits the data
-// and a picture behind the plot that tells what the chart shows.
+// and a picture with a title behind the plot that tells what the chart shows.
+//
+// The chart is drawn once into a cached picture whenever its data, texts or size change; a repaint only
+// copies that picture.
 class ChartWidget : public QWidget {
   Q_OBJECT
  public:
+  // The pen of the line: one pixel wide, which the painter draws on its fast path even when antialiased.
+  static constexpr qreal kLineWidth = 1.0;
+
   explicit ChartWidget(QWidget* parent = nullptr);
 
   void setData(const zel::formats::ChartData& data);
   const zel::formats::ChartData& data() const { return data_; }
 
   void setTitle(const QString& title);
+  QString title() const { return title_; }
+
+  // A picture drawn faintly behind the plot; see standardBackground().
   void setBackground(const QPixmap& picture);
+
+  // The picture of our own that goes behind each of the three charts.
+  static QPixmap standardBackground(zel::formats::ChartId chart);
+
+  // Where the plot lies in the widget at its current size, the axes as they are drawn, and where a data
+  // point lands.
+  QRectF plotArea() const;
+  zel::app::AxisScale bottomAxis() const;
+  zel::app::AxisScale leftAxis() const;
+  QPointF mapToWidget(double x, double y) const;
+
+  QSize sizeHint() const override { return {600, 220}; }
+  QSize minimumSizeHint() const override { return {160, 90}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  struct Layout;
+  struct Extent {
+    bool any = false;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool integralX = true, integralY = true;
+  };
+
+  static Extent extentOf(const zel::formats::ChartData& data);
+  zel::app::AxisScale leftScale(double plotHeight) const;
+  zel::app::AxisScale bottomScale(double plotWidth) const;
+  Layout layout() const;
+  void invalidate();
+  void renderFrame();
+  void drawBackdrop(QPainter& painter, const Layout& layout);
+  void drawAxes(QPainter& painter, const Layout& layout) const;
+  void drawSeries(QPainter& painter, const Layout& layout) const;
+  const QPixmap& scaledBackground(QSize size);
+
   zel::formats::ChartData data_;
+  Extent extent_;
   QString title_;
   QPixmap background_;
+  QPixmap backgroundScaled_;  // background_ at the size it was last drawn
+  QPixmap frame_;             // the whole chart as last drawn
 };

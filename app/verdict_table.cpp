@@ -1,5 +1,220 @@
 #include "app/verdict_table.h"
 
-VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {}
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
-void VerdictTable::setRows(const std::vector<zel::formats::VerdictRow>&) {}
+#include "app/widget_resources.h"
+
+using zel::formats::CellIcon;
+using zel::formats::RowGroup;
+using zel::formats::VerdictCell;
+using zel::formats::VerdictRow;
+
+namespace {
+
+constexpr int kIconSide = 24;
+constexpr int kRowHeight = 30;
+constexpr int kCaptionHeight = 28;
+constexpr int kNumberWidth = 44;
+constexpr int kBankWidth = 104;
+
+const QColor kCaptionText(0x1F, 0x4E, 0x8C);
+const QColor kCaptionRule(0xB8, 0xC7, 0xDC);
+const QColor kCaptionBack(0xF2, 0xF5, 0xFA);
+
+constexpr std::array<const char*, 4> kIconPictures{":/widgets/row_state.svg", ":/widgets/to_check.svg",
+                                                   ":/widgets/good.svg", ":/widgets/bad.svg"};
+static_assert(kIconPictures.size() == static_cast<std::size_t>(CellIcon::Bad) + 1);
+
+const std::array<QString, 2> kGroupCaptions{QStringLiteral("Долговременная память"),
+                                            QStringLiteral("Оперативная память")};
+
+QIcon loadIcon(const char* path) {
+  QIcon icon;
+  for (qreal ratio : {1.0, 2.0})
+    icon.addPixmap(zel::app::svgPixmap(QString::fromLatin1(path), QSize(kIconSide, kIconSide), ratio));
+  return icon;
+}
+
+int bankColumn(int bank) { return VerdictTable::Bank0Column + bank; }
+
+bool sameCell(const VerdictCell& a, const VerdictCell& b) { return a.icon == b.icon && a.text == b.text; }
+
+// Group captions span the row as a bold title followed by a rule; the state icon sits in the middle of the
+// narrow number column.
+class VerdictDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!index.parent().isValid()) {
+      paintCaption(painter, option, index.data().toString());
+    } else if (index.column() == VerdictTable::NumberColumn) {
+      paintCentredIcon(painter, option, index);
+    } else {
+      QStyledItemDelegate::paint(painter, option, index);
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), index.parent().isValid() ? kRowHeight : kCaptionHeight));
+    return size;
+  }
+
+ private:
+  static void paintCaption(QPainter* painter, const QStyleOptionViewItem& option, const QString& text) {
+    painter->save();
+    const QRect box = option.rect;
+    painter->fillRect(box, kCaptionBack);
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(kCaptionText);
+    const QRect textBox = box.adjusted(8, 0, -8, 0);
+    QRect used;
+    painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text, &used);
+    painter->setPen(kCaptionRule);
+    const int y = box.center().y() + 1;
+    if (used.right() + 10 < textBox.right()) painter->drawLine(used.right() + 10, y, textBox.right(), y);
+    painter->restore();
+  }
+
+  void paintCentredIcon(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    const QIcon icon = plain.icon;
+    plain.icon = QIcon();
+    plain.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+    const QRect place = QStyle::alignedRect(option.direction, Qt::AlignCenter, option.decorationSize, option.rect);
+    icon.paint(painter, place);
+  }
+};
+
+}  // namespace
+
+VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
+  for (std::size_t i = 0; i < icons_.size(); ++i) icons_[i] = loadIcon(kIconPictures[i]);
+
+  setColumnCount(4);
+  setHeaderLabels({QStringLiteral("№"), QStringLiteral("Наименование параметра/группы параметров"),
+                   QStringLiteral("Банк-0"), QStringLiteral("Банк-1")});
+  headerItem()->setTextAlignment(NumberColumn, Qt::AlignCenter);
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(NumberColumn, QHeaderView::Fixed);
+  header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+  header()->setSectionResizeMode(Bank0Column, QHeaderView::Fixed);
+  header()->setSectionResizeMode(Bank1Column, QHeaderView::Fixed);
+  header()->resizeSection(NumberColumn, kNumberWidth);
+  header()->resizeSection(Bank0Column, kBankWidth);
+  header()->resizeSection(Bank1Column, kBankWidth);
+
+  setItemDelegate(new VerdictDelegate(this));
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setExpandsOnDoubleClick(false);
+  setIndentation(0);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setFocusPolicy(Qt::NoFocus);
+  setIconSize(QSize(kIconSide, kIconSide));
+
+  for (int g = 0; g < kGroupCount; ++g) {
+    auto* caption = new QTreeWidgetItem(this, QStringList{kGroupCaptions[g]});
+    caption->setFlags(Qt::ItemIsEnabled);
+    caption->setFirstColumnSpanned(true);
+    caption->setHidden(true);
+    groups_[g] = caption;
+  }
+}
+
+QIcon VerdictTable::icon(CellIcon which) const {
+  const int index = static_cast<int>(which);
+  return index >= 0 && index < static_cast<int>(icons_.size()) ? icons_[index] : QIcon();
+}
+
+QTreeWidgetItem* VerdictTable::groupItem(RowGroup group) const {
+  const int index = static_cast<int>(group);
+  return index >= 0 && index < kGroupCount ? groups_[index] : nullptr;
+}
+
+void VerdictTable::setRows(const std::vector<VerdictRow>& rows) {
+  setUpdatesEnabled(false);
+  if (!sameShape(rows)) {
+    rebuild(rows);
+  } else {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (int bank = 0; bank < 2; ++bank) {
+        if (!sameCell(rows[i].bank[bank], rows_[i].bank[bank])) showCell(rowItems_[i], bank, rows[i].bank[bank]);
+      }
+    }
+  }
+  rows_ = rows;
+  setUpdatesEnabled(true);
+}
+
+bool VerdictTable::sameShape(const std::vector<VerdictRow>& rows) const {
+  if (rows.size() != rows_.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name != rows_[i].name || rows[i].group != rows_[i].group) return false;
+  }
+  return true;
+}
+
+void VerdictTable::rebuild(const std::vector<VerdictRow>& rows) {
+  for (QTreeWidgetItem* group : groups_) qDeleteAll(group->takeChildren());
+  rowItems_.clear();
+  for (const VerdictRow& row : rows) {
+    QTreeWidgetItem* group = groupItem(row.group);
+    if (group == nullptr) group = groups_[0];
+    auto* item = new QTreeWidgetItem(group);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setIcon(NumberColumn, icons_[static_cast<int>(CellIcon::RowState)]);
+    item->setText(NameColumn, QString::fromStdString(row.name));
+    for (int bank = 0; bank < 2; ++bank) showCell(item, bank, row.bank[bank]);
+    rowItems_.push_back(item);
+  }
+  for (QTreeWidgetItem* group : groups_) {
+    group->setHidden(group->childCount() == 0);
+    group->setExpanded(true);
+  }
+}
+
+void VerdictTable::showCell(QTreeWidgetItem* item, int bank, const VerdictCell& cell) const {
+  const int column = bankColumn(bank);
+  item->setIcon(column, icon(cell.icon));
+  item->setData(column, Qt::UserRole, static_cast<int>(cell.icon));
+  item->setText(column, QString::fromStdString(cell.text));
+}
+
+QTreeWidgetItem* VerdictTable::rowItem(int row) const {
+  return row >= 0 && row < rowCount() ? rowItems_[static_cast<std::size_t>(row)] : nullptr;
+}
+
+QString VerdictTable::rowName(int row) const {
+  const QTreeWidgetItem* item = rowItem(row);
+  return item ? item->text(NameColumn) : QString();
+}
+
+RowGroup VerdictTable::rowGroup(int row) const {
+  const QTreeWidgetItem* item = rowItem(row);
+  return item && item->parent() == groups_[1] ? RowGroup::Operative : RowGroup::LongTerm;
+}
+
+CellIcon VerdictTable::cellIcon(int row, int bank) const {
+  const QTreeWidgetItem* item = rowItem(row);
+  if (!item || bank < 0 || bank > 1) return CellIcon::None;
+  const QVariant value = item->data(bankColumn(bank), Qt::UserRole);
+  return value.isValid() ? static_cast<CellIcon>(value.toInt()) : CellIcon::None;
+}
+
+QString VerdictTable::cellText(int row, int bank) const {
+  const QTreeWidgetItem* item = rowItem(row);
+  return item && bank >= 0 && bank <= 1 ? item->text(bankColumn(bank)) : QString();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Axis ranges and ticks of the charts: a range set by hand or fitted to the data, and tick steps of
+// 1, 2, 2.5 or 5 times a power of ten so that the labels stay short and readable.
+
+#include <QString>
+#include <vector>
+
+namespace zel::app {
+
+struct AxisScale {
+  double minimum = 0;
+  double maximum = 1;
+  double step = 0;  // distance between ticks; 0 draws no ticks
+
+  bool hasTicks() const { return step > 0; }
+  std::vector<double> ticks() const;
+  QString label(double tick) const;  // in the user's locale, as many decimals as the step needs
+};
+
+// The smallest step of the form {1, 2, 2.5, 5} x 10^k that is at least `rough`; with `integral` only
+// whole steps.
+double niceStep(double rough, bool integral);
+
+// Exactly minimum..maximum (a range set by hand, or one that fits the data edge to edge); an empty or
+// reversed range is widened to one unit.
+AxisScale fixedScale(double minimum, double maximum, int maxTicks, bool integral);
+
+// Fits lowest..highest with some headroom on both sides, so the extreme values stay off the frame.
+AxisScale fittedScale(double lowest, double highest, int maxTicks, bool integral);
+
+}  // namespace zel::app
