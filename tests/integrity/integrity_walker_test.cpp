@@ -91,6 +91,24 @@ TEST_P(IntegrityWalker, SecondCallWithSameBytesReadChangesNothing) {
   EXPECT_EQ(walk.view, once);
 }
 
+TEST_P(IntegrityWalker, DecidedCellsAreNotCheckedAgain) {
+  walk.load();
+  const IntegrityView once = walk.view;
+  for (const BlockRef block : map.blockOrder) tools::damageBlock(walk.image, map.type, block);
+  if (map.overload) tools::damageRecord(walk.image, *map.overload, 0);
+  walk.call(map.imageSize);
+  EXPECT_EQ(walk.view, once);
+}
+
+TEST_P(IntegrityWalker, SummaryWaitsForTheLastRecord) {
+  walk.call(0);
+  walk.call(records.offsetOf(records.count - 1) + 1);
+  EXPECT_EQ(walk.chart(ChartId::Load).line.size(), static_cast<std::size_t>(records.count - 1));
+  EXPECT_EQ(walk.cell(walk.row(RowRole::OperativeSummary), 0).icon, CellIcon::ToCheck);
+  walk.call(records.end() + 1);
+  expectSummary(walk.row(RowRole::OperativeSummary), static_cast<std::size_t>(records.count));
+}
+
 TEST_P(IntegrityWalker, DamagedBlockIsBadExactlyThere) {
   walk.call(0);
   const IntegrityView built = walk.view;
@@ -187,6 +205,27 @@ TEST_P(IntegrityWalker, NeverReadsOutsideTheImage) {
       EXPECT_EQ(walk.cell(b.row, b.bank).icon, CellIcon::ToCheck) << where(b.row, b.bank);
     }
   }
+}
+
+TEST_P(IntegrityWalker, BlockIsCheckedOnceItsLastByteIsValid) {
+  const BlockRef last = map.blockOrder.back();
+  const ByteRange range = *map.rows[last.row].bank[last.bank];
+  walk.call(0);
+  walk.call(range.last);
+  EXPECT_EQ(walk.cell(last.row, last.bank).icon, CellIcon::ToCheck);
+  walk.call(range.last + 1);
+  EXPECT_EQ(walk.cell(last.row, last.bank).icon, CellIcon::Good);
+}
+
+// A record is plotted only when valid bytes reach past its end; then every whole record up to them is.
+TEST_P(IntegrityWalker, RecordPassNeedsABytePastTheNextRecord) {
+  walk.call(0);
+  walk.call(records.offsetOf(1));
+  EXPECT_TRUE(walk.chart(ChartId::Load).line.empty());
+  walk.call(records.offsetOf(1) + 1);
+  EXPECT_EQ(walk.chart(ChartId::Load).line.size(), 1u);
+  walk.call(records.offsetOf(3));
+  EXPECT_EQ(walk.chart(ChartId::Load).line.size(), 3u);
 }
 
 TEST_P(IntegrityWalker, NegativeBytesReadChecksNothing) {

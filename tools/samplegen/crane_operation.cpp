@@ -28,7 +28,7 @@ void CraneOperation::startPhase() {
       length_ = random_.between(2, 5);
       peak_ = random_.percent(80) ? random_.between(20, 95)
               : random_.percent(75) ? random_.between(96, 105)
-                                    : random_.between(106, 125);
+                                    : random_.between(106, 122);
       return;
     case Phase::Rising:
       phase_ = Phase::Holding;
@@ -72,7 +72,7 @@ int CraneOperation::nextErrorCode() {
     --errorLeft_;
     return errorCode_;
   }
-  if (!random_.percent(1)) return 0;
+  if (random_.between(0, 199) != 0) return 0;  // a fault starts in one record of 200
   errorLeft_ = random_.between(2, 12);
   if (codes_ == ErrorCodes::Faults) {
     errorCode_ = random_.between(1, 48);
