@@ -67,7 +67,9 @@ class Walker {
     if (bytesRead_ != 0) return;
     for (const MapRow& row : map_.rows) {
       VerdictRow verdict{std::string(row.name), row.group, {}};
-      for (int bank = 0; bank < 2; ++bank) verdict.bank[bank].icon = row.hasCell(bank) ? CellIcon::ToCheck : CellIcon::None;
+      for (int bank = 0; bank < 2; ++bank) {
+        verdict.bank[bank].icon = row.hasCell(bank) ? CellIcon::ToCheck : CellIcon::None;
+      }
       view_.rows.push_back(std::move(verdict));
     }
     for (ChartId id : map_.charts) view_.chart(id).axis = {false, 0, static_cast<double>(map_.axisMaximum)};
@@ -75,7 +77,7 @@ class Walker {
 
   void blockPass() {
     for (const BlockRef ref : map_.blockOrder) {
-      const ByteRange range = *map_.rows[ref.row].bank[ref.bank];
+      const ByteRange range = *map_.block(ref);
       VerdictCell* verdict = cell(ref.row, ref.bank);
       if (verdict == nullptr || verdict->icon != CellIcon::ToCheck || !valid(range.first, range.last + 1)) continue;
       decide(*verdict, blockChecksumGood(bytes(range.first, range.size())));
@@ -97,6 +99,7 @@ class Walker {
     if (n >= max || area.base + (n + 1) * area.size >= valid_) return;
     std::int64_t k = (valid_ - area.base) / area.size - n;
     if (n + k > max) k = max - n;
+    for (ChartId id : map_.charts) view_.chart(id).line.reserve(static_cast<std::size_t>(n + k));
     for (; k > 0; --k, ++n) plotRecord(n, bytes(area.base + n * area.size, area.size));
   }
 

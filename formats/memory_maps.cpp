@@ -185,10 +185,7 @@ constexpr bool rowsMatch(const MemoryMap& map) {
   }
   for (std::size_t i = 0; i < map.blockOrder.size(); ++i) {
     const BlockRef ref = map.blockOrder[i];
-    if (ref.row < 0 || static_cast<std::size_t>(ref.row) >= map.rows.size() || ref.bank < 0 || ref.bank > 1 ||
-        !map.rows[ref.row].bank[ref.bank]) {
-      return false;
-    }
+    if (!map.block(ref)) return false;
     for (std::size_t j = 0; j < i; ++j) {
       if (map.blockOrder[j].row == ref.row && map.blockOrder[j].bank == ref.bank) return false;
     }

@@ -95,6 +95,14 @@ struct MemoryMap {
   std::span<const ChartId> charts;  // the charts the type uses; each ranges 0 to `axisMaximum`
   std::int32_t axisMaximum;         // the number of operative records that are plotted
 
+  // Where the block `ref` names lies; none when the type has no such block.
+  constexpr std::optional<ByteRange> block(BlockRef ref) const {
+    if (ref.row < 0 || static_cast<std::size_t>(ref.row) >= rows.size() || ref.bank < 0 || ref.bank > 1) {
+      return std::nullopt;
+    }
+    return rows[static_cast<std::size_t>(ref.row)].bank[static_cast<std::size_t>(ref.bank)];
+  }
+
   // The index of the first row with `role`; none when the type has no such row.
   constexpr std::optional<std::int32_t> rowWith(RowRole role) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -9,8 +9,11 @@
 namespace zel::formats {
 namespace {
 
-std::vector<std::uint8_t> imageOf(std::size_t size, std::initializer_list<std::pair<std::uint32_t, std::vector<std::uint8_t>>> bytes) {
-  std::vector<std::uint8_t> image(size, 0);
+using Bytes = std::vector<std::uint8_t>;
+
+// An image of zeros with `bytes` stored at their offsets.
+Bytes imageOf(std::size_t size, std::initializer_list<std::pair<std::uint32_t, Bytes>> bytes) {
+  Bytes image(size, 0);
   for (const auto& [offset, values] : bytes) std::copy(values.begin(), values.end(), image.begin() + offset);
   return image;
 }

@@ -181,7 +181,7 @@ TEST_P(IntegrityWalker, ShortBytesReadChecksOnlyWhatLiesBelowAndResumesLater) {
     EXPECT_EQ(walk.cell(walk.row(RowRole::OverloadCount), 0).icon, CellIcon::ToCheck);
   }
   for (const BlockRef b : map.blockOrder) {
-    const bool below = map.rows[b.row].bank[b.bank]->last < bytesRead;
+    const bool below = map.block(b)->last < bytesRead;
     EXPECT_EQ(walk.cell(b.row, b.bank).icon, below ? CellIcon::Good : CellIcon::ToCheck) << where(b.row, b.bank);
   }
 
@@ -201,7 +201,7 @@ TEST_P(IntegrityWalker, NeverReadsOutsideTheImage) {
   EXPECT_FALSE(walk.call(map.imageSize).has_value());
   EXPECT_EQ(walk.chart(ChartId::Load).line.size(), 3u);
   for (const BlockRef b : map.blockOrder) {
-    if (static_cast<std::size_t>(map.rows[b.row].bank[b.bank]->last) >= shortSize) {
+    if (static_cast<std::size_t>(map.block(b)->last) >= shortSize) {
       EXPECT_EQ(walk.cell(b.row, b.bank).icon, CellIcon::ToCheck) << where(b.row, b.bank);
     }
   }
@@ -209,7 +209,7 @@ TEST_P(IntegrityWalker, NeverReadsOutsideTheImage) {
 
 TEST_P(IntegrityWalker, BlockIsCheckedOnceItsLastByteIsValid) {
   const BlockRef last = map.blockOrder.back();
-  const ByteRange range = *map.rows[last.row].bank[last.bank];
+  const ByteRange range = *map.block(last);
   walk.call(0);
   walk.call(range.last);
   EXPECT_EQ(walk.cell(last.row, last.bank).icon, CellIcon::ToCheck);

@@ -92,7 +92,7 @@ TEST(SampleDamage, SpoilsExactlyTheChosenBlocksAndRecords) {
   const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk160M);
   for (const formats::BlockRef b : map.blockOrder) {
     const bool spoilt = (b.row == 2 && b.bank == 1) || (b.row == 5 && b.bank == 0);
-    EXPECT_EQ(blockGood(file.image, *map.rows[b.row].bank[b.bank]), !spoilt) << b.row << "/" << b.bank;
+    EXPECT_EQ(blockGood(file.image, *map.block(b)), !spoilt) << b.row << "/" << b.bank;
   }
   const auto recordGood = [&](const formats::RecordArea& area, std::int32_t n) {
     return blockGood(file.image, {area.offsetOf(n), area.offsetOf(n) + area.covered - 1});

@@ -32,9 +32,13 @@ std::string label(LimiterType type) {
   return kLabels[static_cast<int>(type)];
 }
 
-std::uint8_t at(const SampleImage& image, std::int64_t offset) { return image.bytes.at(static_cast<std::size_t>(offset)); }
+std::uint8_t at(const SampleImage& image, std::int64_t offset) {
+  return image.bytes.at(static_cast<std::size_t>(offset));
+}
 
-std::uint32_t u16(const SampleImage& image, std::int64_t offset) { return at(image, offset) | at(image, offset + 1) << 8; }
+std::uint32_t u16(const SampleImage& image, std::int64_t offset) {
+  return at(image, offset) | at(image, offset + 1) << 8;
+}
 
 std::uint32_t u32(const SampleImage& image, std::int64_t offset) {
   return u16(image, offset) | u16(image, offset + 2) << 16;
@@ -65,7 +69,7 @@ TEST_P(SampleImages, SameSeedSameImageOtherSeedOtherImage) {
 
 TEST_P(SampleImages, EveryBlockAndRecordIsGood) {
   for (const formats::BlockRef b : map.blockOrder) {
-    const formats::ByteRange range = *map.rows[b.row].bank[b.bank];
+    const formats::ByteRange range = *map.block(b);
     EXPECT_TRUE(formats::blockChecksumGood(std::span(image.bytes).subspan(range.first, range.size())))
         << "row " << b.row << " bank " << b.bank;
   }
@@ -229,7 +233,8 @@ TEST(SampleRings, Onk160CPointerCopiesNameTheOldestSlots) {
   // Every record of the three areas has a valid day: the reports drop records without one.
   const auto daysValid = [&](std::int64_t base, std::int32_t size, std::int32_t count, std::int32_t dayByte) {
     for (std::int32_t n = 0; n < count; ++n) {
-      if (!validBcd(at(image, base + n * size + dayByte), 31) || at(image, base + n * size + dayByte) == 0) return false;
+      const std::uint8_t day = at(image, base + n * size + dayByte);
+      if (!validBcd(day, 31) || day == 0) return false;
     }
     return true;
   };

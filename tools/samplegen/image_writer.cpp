@@ -42,7 +42,9 @@ void ImageWriter::text(std::int64_t offset, int width, std::string_view utf8) {
   const std::string bytes = formats::utf8ToCp1251(utf8);
   fill(offset, width, 0);
   const auto count = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(width));
-  for (std::size_t i = 0; i < count; ++i) u8(offset + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(bytes[i]));
+  for (std::size_t i = 0; i < count; ++i) {
+    u8(offset + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(bytes[i]));
+  }
 }
 
 void ImageWriter::fill(std::int64_t offset, int count, std::uint8_t value) {

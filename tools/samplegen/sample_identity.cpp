@@ -30,7 +30,9 @@ std::string twoDigits(int value) {
   return text;
 }
 
-std::string dateText(const Stamp& s) { return twoDigits(s.day) + "." + twoDigits(s.month) + "." + std::to_string(s.year); }
+std::string dateText(const Stamp& s) {
+  return twoDigits(s.day) + "." + twoDigits(s.month) + "." + std::to_string(s.year);
+}
 
 std::string digits(SampleRandom& random, int count) {
   std::string text;
@@ -81,7 +83,8 @@ SampleIdentity makeIdentity(LimiterType type, SampleRandom& random) {
   id.readDate = randomDate(random, 2024, 2026);
   id.readDate.month = std::max(id.readDate.month, 2);  // the operative records of the last days stay in one year
   id.certificateDate = dateText({id.readDate.year + 2, id.readDate.month, id.readDate.day});
-  id.diagnosticDate = dateText(id.readDate) + " " + twoDigits(id.readDate.hour) + ":" + twoDigits(id.readDate.minute);
+  id.diagnosticDate =
+      dateText(id.readDate) + " " + twoDigits(id.readDate.hour) + ":" + twoDigits(id.readDate.minute);
   return id;
 }
 

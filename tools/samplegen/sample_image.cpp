@@ -59,20 +59,15 @@ SampleImage makeSampleImage(LimiterType type, std::uint32_t seed) {
 
 void damageBlock(std::span<std::uint8_t> image, LimiterType type, formats::BlockRef block) {
   const formats::MemoryMap& map = formats::memoryMap(type);
-  const auto where = [&] {
-    return std::string(formats::typeName(type)) + ": row " + std::to_string(block.row) + ", bank " +
-           std::to_string(block.bank);
-  };
-  if (block.row < 0 || static_cast<std::size_t>(block.row) >= map.rows.size() || block.bank < 0 ||
-      block.bank > 1 || !map.rows[static_cast<std::size_t>(block.row)].bank[static_cast<std::size_t>(block.bank)]) {
-    throw std::invalid_argument(where() + " is no checksummed block");
+  const std::string where = std::string(formats::typeName(type)) + ": row " + std::to_string(block.row) +
+                            ", bank " + std::to_string(block.bank);
+  const std::optional<formats::ByteRange> range = map.block(block);
+  if (!range) throw std::invalid_argument(where + " is no checksummed block");
+  if (static_cast<std::size_t>(range->last) >= image.size()) {
+    throw std::invalid_argument(where + " (bytes " + std::to_string(range->first) + " to " +
+                                std::to_string(range->last) + ") lies beyond the image");
   }
-  const formats::ByteRange range = *map.rows[static_cast<std::size_t>(block.row)].bank[static_cast<std::size_t>(block.bank)];
-  if (static_cast<std::size_t>(range.last) >= image.size()) {
-    throw std::invalid_argument(where() + " (bytes " + std::to_string(range.first) + " to " +
-                                std::to_string(range.last) + ") lies beyond the image");
-  }
-  image[static_cast<std::size_t>(range.last)] ^= 0x5A;
+  image[static_cast<std::size_t>(range->last)] ^= 0x5A;
 }
 
 void damageRecord(std::span<std::uint8_t> image, const formats::RecordArea& area, std::int32_t record) {
