@@ -92,43 +92,43 @@ void appendUtf8(std::string& out, char32_t c) {
 
 constexpr char32_t kMalformed = 0xFFFFFFFF;
 
+// The shape of a UTF-8 sequence by its lead byte.
+struct Utf8Lead {
+  std::size_t length;
+  char32_t bits;     // the lead byte's value bits
+  char32_t minimum;  // smallest value this length may encode
+};
+
+constexpr Utf8Lead leadOf(std::uint8_t lead) {
+  if (lead < 0x80) return {1, lead, 0};
+  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu, 0x80};
+  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu, 0x800};
+  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u, 0x10000};
+  return {0, 0, 0};
+}
+
 // Decodes one UTF-8 character at `text[pos]` and advances `pos`; a malformed sequence (stray or missing
 // continuation byte, overlong form, surrogate, value above U+10FFFF) yields kMalformed and advances by one.
 char32_t nextUtf8(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<std::uint8_t>(text[pos]);
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
+  const Utf8Lead lead = leadOf(static_cast<std::uint8_t>(text[pos]));
+  if (lead.length == 0 || text.size() - pos < lead.length) {
     ++pos;
     return kMalformed;
   }
-  if (text.size() - pos < length) {
-    ++pos;
-    return kMalformed;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
+  char32_t c = lead.bits;
+  for (std::size_t i = 1; i < lead.length; ++i) {
     const auto next = static_cast<std::uint8_t>(text[pos + i]);
     if ((next & 0xC0) != 0x80) {
       ++pos;
       return kMalformed;
     }
-    c = (c << 6) | (next & 0x3F);
+    c = (c << 6) | (next & 0x3Fu);
   }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+  if (c < lead.minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
     ++pos;
     return kMalformed;
   }
-  pos += length;
+  pos += lead.length;
   return c;
 }
 

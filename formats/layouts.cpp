@@ -9,30 +9,53 @@ namespace {
 using enum FieldUse;
 
 constexpr TextField kBin140WinFields[] = {
-    {0x00, 20, plCraneBrand},     {0x14, 20, plCraneSerial}, {0x28, 20, plLimiterBrand},
-    {0x3C, 20, plLimiterSerial},  {0x50, 20, plLimiterNo2},  {0x64, 30, plOperator},
-    {0x82, 30, plCraneOwner},     {0xA0, 20, plDiagnosticDate},
+    {0x00, 20, plCraneBrand},
+    {0x14, 20, plCraneSerial},
+    {0x28, 20, plLimiterBrand},
+    {0x3C, 20, plLimiterSerial},
+    {0x50, 20, plLimiterNo2},
+    {0x64, 30, plOperator},
+    {0x82, 30, plCraneOwner},
+    {0xA0, 20, plDiagnosticDate},
 };
 
 // The operator's name has three parts; a writer stores the name in the first and zeros in the others.
 constexpr TextField kBin140DosFields[] = {
-    {0x00, 20, plCraneBrand},          {0x14, 20, plCraneSerial},      {0x28, 20, plLimiterBrand},
-    {0x3C, 20, plLimiterSerial},       {0x50, 20, plLimiterNo2},       {0x64, 20, plOperator},
-    {0x78, 20, plOperator, NextPart},  {0x8C, 20, plOperator, NextPart}, {0xA0, 20, plDiagnosticDate},
+    {0x00, 20, plCraneBrand},
+    {0x14, 20, plCraneSerial},
+    {0x28, 20, plLimiterBrand},
+    {0x3C, 20, plLimiterSerial},
+    {0x50, 20, plLimiterNo2},
+    {0x64, 20, plOperator},
+    {0x78, 20, plOperator, NextPart},
+    {0x8C, 20, plOperator, NextPart},
+    {0xA0, 20, plDiagnosticDate},
 };
 
 constexpr TextField kSai140MFields[] = {
-    {0x42001, 50, plServiceOrg},     {0x42033, 50, plOperator},       {0x42065, 11, plCertificateNo},
-    {0x42070, 11, plCertificateDate}, {0x4207B, 17, plDiagnosticDate}, {0x4208C, 15, plCraneBrand},
-    {0x4209B, 10, plCraneSerial},     {0x420A5, 5, plCraneYear},       {0x420AA, 3, plCraneGroup},
-    {0x420AD, 50, plCraneMaker},      {0x420DF, 50, plCraneOwner},     {0x42111, 12, plLimiterBrand},
-    {0x4211D, 8, plLimiterSerial},    {0x42125, 8, plLimiterNo2, WriteOnly},
+    {0x42001, 50, plServiceOrg},
+    {0x42033, 50, plOperator},
+    {0x42065, 11, plCertificateNo},
+    {0x42070, 11, plCertificateDate},
+    {0x4207B, 17, plDiagnosticDate},
+    {0x4208C, 15, plCraneBrand},
+    {0x4209B, 10, plCraneSerial},
+    {0x420A5, 5, plCraneYear},
+    {0x420AA, 3, plCraneGroup},
+    {0x420AD, 50, plCraneMaker},
+    {0x420DF, 50, plCraneOwner},
+    {0x42111, 12, plLimiterBrand},
+    {0x4211D, 8, plLimiterSerial},
+    {0x42125, 8, plLimiterNo2, WriteOnly},
 };
 
 // The diagnosis date field is 18 bytes wide, but only its first 17 are read.
 constexpr TextField kSai160CFields[] = {
-    {0x42001, 50, plCraneOwner},     {0x42033, 50, plServiceOrg},   {0x42065, 50, plOperator},
-    {0x42097, 20, plCertificateNo},  {0x420AB, 13, plCertificateDate},
+    {0x42001, 50, plCraneOwner},
+    {0x42033, 50, plServiceOrg},
+    {0x42065, 50, plOperator},
+    {0x42097, 20, plCertificateNo},
+    {0x420AB, 13, plCertificateDate},
     {0x420B8, 18, plDiagnosticDate, ReadWrite, 17},
 };
 
@@ -45,12 +68,23 @@ constexpr TextField kQir160Fields[] = {
 
 // Lines 0 to 16 in line order; line 17 is not stored.
 constexpr TextField kDmxFields[] = {
-    {0x42001, 20, plTypeName},       {0x42015, 20, plDeviceByte},      {0x42029, 20, plLimiterBrand},
-    {0x4203D, 20, plLimiterSerial},  {0x42051, 20, plReadDate},        {0x42065, 20, plCraneBrand},
-    {0x42079, 20, plCraneSerial},    {0x4208D, 20, plCraneRegNo},      {0x420A1, 5, plCraneYear},
-    {0x420A6, 5, plCraneGroup},      {0x420AB, 150, plCraneMaker},     {0x42141, 150, plCraneOwner},
-    {0x421D7, 150, plServiceOrg},    {0x4226D, 50, plOperator},        {0x4229F, 20, plCertificateNo},
-    {0x422B3, 20, plCertificateDate}, {0x422C7, 20, plDiagnosticDate},
+    {0x42001, 20, plTypeName},
+    {0x42015, 20, plDeviceByte},
+    {0x42029, 20, plLimiterBrand},
+    {0x4203D, 20, plLimiterSerial},
+    {0x42051, 20, plReadDate},
+    {0x42065, 20, plCraneBrand},
+    {0x42079, 20, plCraneSerial},
+    {0x4208D, 20, plCraneRegNo},
+    {0x420A1, 5, plCraneYear},
+    {0x420A6, 5, plCraneGroup},
+    {0x420AB, 150, plCraneMaker},
+    {0x42141, 150, plCraneOwner},
+    {0x421D7, 150, plServiceOrg},
+    {0x4226D, 50, plOperator},
+    {0x4229F, 20, plCertificateNo},
+    {0x422B3, 20, plCertificateDate},
+    {0x422C7, 20, plDiagnosticDate},
 };
 
 constexpr std::uint32_t kBinImageOffset = 0xB4;
@@ -60,14 +94,14 @@ constexpr std::array<Layout, 7> kLayouts{{
      TextCodePage::Cp866, kBin140DosFields},
     {RecorderFormat::Bin140Win, "Bin140Win", LimiterType::Onk140, kBinImageOffset, kImage140Size, 0x60B4,
      TextCodePage::Cp1251, kBin140WinFields},
-    {RecorderFormat::Sai140M, "Sai140M", LimiterType::Onk140M, 0, kImage160Size, 0x4212D, TextCodePage::Cp1251,
-     kSai140MFields},
-    {RecorderFormat::Sai160C, "Sai160C", LimiterType::Onk160C, 0, kImage160Size, 0x420CA, TextCodePage::Cp1251,
-     kSai160CFields},
-    {RecorderFormat::Qir160M, "Qir160M", LimiterType::Onk160M, 0, kImage160Size, 0x420C9, TextCodePage::Cp1251,
-     kQir160Fields},
-    {RecorderFormat::Qir160B, "Qir160B", LimiterType::Onk160B, 0, kImage160Size, 0x420C9, TextCodePage::Cp1251,
-     kQir160Fields},
+    {RecorderFormat::Sai140M, "Sai140M", LimiterType::Onk140M, 0, kImage160Size, 0x4212D,
+     TextCodePage::Cp1251, kSai140MFields},
+    {RecorderFormat::Sai160C, "Sai160C", LimiterType::Onk160C, 0, kImage160Size, 0x420CA,
+     TextCodePage::Cp1251, kSai160CFields},
+    {RecorderFormat::Qir160M, "Qir160M", LimiterType::Onk160M, 0, kImage160Size, 0x420C9,
+     TextCodePage::Cp1251, kQir160Fields},
+    {RecorderFormat::Qir160B, "Qir160B", LimiterType::Onk160B, 0, kImage160Size, 0x420C9,
+     TextCodePage::Cp1251, kQir160Fields},
     {RecorderFormat::DmxFile, "DmxFile", std::nullopt, 0, kImage160Size, 0x422DB, TextCodePage::Cp1251,
      kDmxFields},
 }};

@@ -13,24 +13,24 @@ namespace zel::formats {
 
 // The lines of the identification list `PassportLines`.
 enum PassportLine : int {
-  plTypeName = 0,         // limiter type text
-  plDeviceByte = 1,       // recorder version byte as decimal text
-  plLimiterBrand = 2,     // limiter brand (model designation)
-  plLimiterSerial = 3,    // limiter serial number
-  plReadDate = 4,         // date taken from the image, DD.MM.20YY
-  plCraneBrand = 5,       // crane brand
-  plCraneSerial = 6,      // crane serial number
-  plCraneRegNo = 7,       // crane registration number
-  plCraneYear = 8,        // crane year of manufacture
-  plCraneGroup = 9,       // crane loading group ("A0")
-  plCraneMaker = 10,      // crane maker
-  plCraneOwner = 11,      // crane owner
-  plServiceOrg = 12,      // service organisation
-  plOperator = 13,        // operator's name
-  plCertificateNo = 14,   // operator's certificate number
-  plCertificateDate = 15, // date until which the certificate is valid
-  plDiagnosticDate = 16,  // diagnosis date and time ("dd.mm.yyyy hh:mm")
-  plLimiterNo2 = 17,      // second limiter number
+  plTypeName = 0,          // limiter type text
+  plDeviceByte = 1,        // recorder version byte as decimal text
+  plLimiterBrand = 2,      // limiter brand (model designation)
+  plLimiterSerial = 3,     // limiter serial number
+  plReadDate = 4,          // date taken from the image, DD.MM.20YY
+  plCraneBrand = 5,        // crane brand
+  plCraneSerial = 6,       // crane serial number
+  plCraneRegNo = 7,        // crane registration number
+  plCraneYear = 8,         // crane year of manufacture
+  plCraneGroup = 9,        // crane loading group ("A0")
+  plCraneMaker = 10,       // crane maker
+  plCraneOwner = 11,       // crane owner
+  plServiceOrg = 12,       // service organisation
+  plOperator = 13,         // operator's name
+  plCertificateNo = 14,    // operator's certificate number
+  plCertificateDate = 15,  // date until which the certificate is valid
+  plDiagnosticDate = 16,   // diagnosis date and time ("dd.mm.yyyy hh:mm")
+  plLimiterNo2 = 17,       // second limiter number
 };
 
 inline constexpr std::size_t kPassportLineCount = 18;

@@ -10,7 +10,8 @@ namespace zel::formats {
 namespace {
 
 // The bytes of `file` from `offset` on, at most `width` of them; empty beyond the end.
-std::span<const std::uint8_t> clip(std::span<const std::uint8_t> file, std::size_t offset, std::size_t width) {
+std::span<const std::uint8_t> clip(std::span<const std::uint8_t> file, std::size_t offset,
+                                   std::size_t width) {
   if (offset >= file.size()) return {};
   return file.subspan(offset, std::min(width, file.size() - offset));
 }
