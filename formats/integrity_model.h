@@ -24,12 +24,16 @@ enum class RowGroup : int { LongTerm = 0, Operative = 1 };
 struct VerdictCell {
   CellIcon icon = CellIcon::ToCheck;
   std::string text;  // UTF-8
+
+  bool operator==(const VerdictCell&) const = default;
 };
 
 struct VerdictRow {
   std::string name;  // UTF-8
   RowGroup group = RowGroup::LongTerm;
   std::array<VerdictCell, 2> bank;  // bank 0, bank 1
+
+  bool operator==(const VerdictRow&) const = default;
 };
 
 // Colours are 0xBBGGRR values.
@@ -40,12 +44,16 @@ struct ChartPoint {
   double x = 0;
   double y = 0;
   std::uint32_t color = kGreen;
+
+  bool operator==(const ChartPoint&) const = default;
 };
 
 struct BottomAxis {
   bool automatic = true;
   double minimum = 0;
   double maximum = 0;
+
+  bool operator==(const BottomAxis&) const = default;
 };
 
 // One chart: a line whose segments take the colour of the point they end at, and red circles on bad records.
@@ -54,6 +62,7 @@ struct ChartData {
   std::vector<ChartPoint> errors;
   BottomAxis axis;
 
+  bool operator==(const ChartData&) const = default;
   void clear() {
     line.clear();
     errors.clear();
@@ -67,6 +76,8 @@ inline constexpr int kChartCount = 3;
 struct IntegrityView {
   std::vector<VerdictRow> rows;
   std::array<ChartData, kChartCount> charts;
+
+  bool operator==(const IntegrityView&) const = default;
 
   ChartData& chart(ChartId id) { return charts[static_cast<int>(id)]; }
   const ChartData& chart(ChartId id) const { return charts[static_cast<int>(id)]; }

@@ -1,0 +1,110 @@
+#include "formats/image_identification.h"
+
+#include "formats/codepage.h"
+
+namespace zel::formats {
+
+namespace {
+
+std::uint8_t byteAt(std::span<const std::uint8_t> image, std::uint32_t offset) {
+  return offset < image.size() ? image[offset] : 0;
+}
+
+std::int8_t signedByteAt(std::span<const std::uint8_t> image, std::uint32_t offset) {
+  return static_cast<std::int8_t>(byteAt(image, offset));
+}
+
+// The field's bytes up to the first zero byte or the field's end.
+std::string fieldBytes(std::span<const std::uint8_t> image, ImageField field) {
+  std::string bytes;
+  for (std::uint32_t i = 0; i < field.width; ++i) {
+    const std::uint8_t b = byteAt(image, field.offset + i);
+    if (b == 0) break;
+    bytes.push_back(static_cast<char>(b));
+  }
+  return bytes;
+}
+
+ImageIdentification identification160C(std::span<const std::uint8_t> image) {
+  using namespace onk160c;
+  ImageIdentification id;
+  id.limiterSerial = imageText(image, kLimiterSerial);
+  id.limiterBrand = limiterBrand160C(signedByteAt(image, kModelNumber.offset));
+  id.craneSerial = decimalU16(image, kCraneSerial.offset);
+  id.craneYear = decimalU16(image, kCraneYear.offset);
+  id.craneGroup = craneGroupText(signedByteAt(image, kCraneGroup.offset));
+  id.craneBrand = imageText(image, kCraneBrand);
+  id.craneMaker = imageText(image, kCraneMaker);
+  return id;
+}
+
+ImageIdentification identification160M(std::span<const std::uint8_t> image) {
+  using namespace onk160m;
+  ImageIdentification id;
+  id.craneSerial = hexPairsHighFirst(image, kCraneSerial);
+  id.craneYear = hexPairsHighFirst(image, kCraneYear);
+  id.limiterSerial = hexPairsHighFirst(image, kLimiterSerial);
+  id.craneGroup = craneGroupText(byteAt(image, kCraneGroup.offset));
+  return id;
+}
+
+ImageIdentification identification160B(std::span<const std::uint8_t> image) {
+  using namespace onk160b;
+  ImageIdentification id;
+  id.craneSerial = decimalU16(image, kCraneSerial.offset);
+  id.craneYear = decimalU16(image, kCraneYear.offset);
+  id.craneGroup = craneGroupText(signedByteAt(image, kCraneGroup.offset));
+  id.craneBrand = craneBrand160B(image);
+  id.limiterSerial = imageText(image, kLimiterSerial);
+  id.limiterBrand = std::string(typeName(LimiterType::Onk160B));
+  return id;
+}
+
+}  // namespace
+
+ImageIdentification imageIdentification(LimiterType type, std::span<const std::uint8_t> image) {
+  switch (type) {
+    case LimiterType::Onk160C: return identification160C(image);
+    case LimiterType::Onk160M: return identification160M(image);
+    case LimiterType::Onk160B: return identification160B(image);
+    case LimiterType::Onk140:
+    case LimiterType::Onk140M: break;
+  }
+  return {};
+}
+
+std::string imageText(std::span<const std::uint8_t> image, ImageField field) {
+  return cp1251ToUtf8(fieldBytes(image, field));
+}
+
+std::string craneBrand160B(std::span<const std::uint8_t> image) {
+  std::string bytes = fieldBytes(image, onk160b::kCraneBrand);
+  for (char& c : bytes) {
+    if (static_cast<std::uint8_t>(c) == 0xA0) c = static_cast<char>(0xC1);  // Б
+    if (static_cast<std::uint8_t>(c) == 0xA8) c = static_cast<char>(0xCF);  // П
+  }
+  return cp1251ToUtf8(bytes);
+}
+
+std::string decimalU16(std::span<const std::uint8_t> image, std::uint32_t offset) {
+  return std::to_string(byteAt(image, offset) | byteAt(image, offset + 1) << 8);
+}
+
+std::string hexPairsHighFirst(std::span<const std::uint8_t> image, ImageField field) {
+  std::string text;
+  for (std::uint32_t i = field.width; i-- > 0;) text += hexPair(byteAt(image, field.offset + i));
+  return text;
+}
+
+std::string hexPair(std::uint8_t byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+std::string limiterBrand160C(std::int8_t modelNumber) {
+  return std::string(modelNumber < 10 ? "ОНК-160С-0" : "ОНК-160С-") + std::to_string(modelNumber);
+}
+
+std::string craneGroupText(int group) { return "A" + std::to_string(group); }
+
+}  // namespace zel::formats

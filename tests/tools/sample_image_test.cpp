@@ -1,0 +1,262 @@
+// Sample memory images: made from a seed, recognisable, with the ring marks and identification that the
+// reports and the loader read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <tuple>
+
+#include "formats/checksum.h"
+#include "formats/image_identification.h"
+#include "tools/samplegen/sample_clock.h"
+#include "tools/samplegen/sample_image.h"
+
+namespace zel::formats {
+inline void PrintTo(LimiterType type, std::ostream* out) { *out << typeName(type); }
+}  // namespace zel::formats
+
+namespace zel::tools {
+namespace {
+
+using formats::LimiterType;
+using formats::MemoryMap;
+using formats::RecordArea;
+
+constexpr LimiterType kAllTypes[] = {LimiterType::Onk140, LimiterType::Onk140M, LimiterType::Onk160C,
+                                     LimiterType::Onk160M, LimiterType::Onk160B};
+
+std::string label(LimiterType type) {
+  constexpr const char* kLabels[] = {"Onk140", "Onk140M", "Onk160C", "Onk160M", "Onk160B"};
+  return kLabels[static_cast<int>(type)];
+}
+
+std::uint8_t at(const SampleImage& image, std::int64_t offset) {
+  return image.bytes.at(static_cast<std::size_t>(offset));
+}
+
+std::uint32_t u16(const SampleImage& image, std::int64_t offset) {
+  return at(image, offset) | at(image, offset + 1) << 8;
+}
+
+std::uint32_t u32(const SampleImage& image, std::int64_t offset) {
+  return u16(image, offset) | u16(image, offset + 2) << 16;
+}
+
+bool recordGood(const SampleImage& image, const RecordArea& area, std::int32_t record) {
+  return formats::blockChecksumGood(
+      std::span(image.bytes).subspan(static_cast<std::size_t>(area.offsetOf(record)),
+                                     static_cast<std::size_t>(area.covered)));
+}
+
+bool validBcd(std::uint8_t byte, int highest) {
+  return (byte & 0x0F) <= 9 && (byte >> 4) <= 9 && (byte >> 4) * 10 + (byte & 0x0F) <= highest;
+}
+
+class SampleImages : public ::testing::TestWithParam<LimiterType> {
+ protected:
+  const MemoryMap& map = formats::memoryMap(GetParam());
+  const SampleImage image = makeSampleImage(GetParam(), 11);
+  const RecordArea& records = map.operative.records;
+};
+
+TEST_P(SampleImages, SameSeedSameImageOtherSeedOtherImage) {
+  EXPECT_EQ(image.bytes.size(), static_cast<std::size_t>(map.imageSize));
+  EXPECT_EQ(makeSampleImage(GetParam(), 11).bytes, image.bytes);
+  EXPECT_NE(makeSampleImage(GetParam(), 12).bytes, image.bytes);
+}
+
+TEST_P(SampleImages, EveryBlockAndRecordIsGood) {
+  for (const formats::BlockRef b : map.blockOrder) {
+    const formats::ByteRange range = *map.block(b);
+    EXPECT_TRUE(formats::blockChecksumGood(std::span(image.bytes).subspan(range.first, range.size())))
+        << "row " << b.row << " bank " << b.bank;
+  }
+  for (std::int32_t n = 0; n < records.count; ++n) ASSERT_TRUE(recordGood(image, records, n)) << n;
+  if (map.overload) {
+    for (std::int32_t n = 0; n < map.overload->count; ++n) ASSERT_TRUE(recordGood(image, *map.overload, n)) << n;
+  }
+}
+
+// Both banks hold the same copy of each block.
+TEST_P(SampleImages, Bank1IsACopyOfBank0) {
+  for (const auto& row : map.rows) {
+    if (!row.bank[1]) continue;
+    const auto bank0 = std::span(image.bytes).subspan(row.bank[0]->first, row.bank[0]->size());
+    const auto bank1 = std::span(image.bytes).subspan(row.bank[1]->first, row.bank[1]->size());
+    EXPECT_TRUE(std::equal(bank0.begin(), bank0.end(), bank1.begin())) << row.name;
+  }
+}
+
+TEST_P(SampleImages, LoadsAreMostlyUpToAHundredAndTwentyWithSomeOverloads) {
+  int overloads = 0;
+  int beyond120 = 0;
+  int maximum = 0;
+  for (std::int32_t n = 0; n < records.count; ++n) {
+    const int load = at(image, records.offsetOf(n) + map.operative.loadByte);
+    overloads += load > 100;
+    beyond120 += load > 120;
+    maximum = std::max(maximum, load);
+  }
+  EXPECT_GT(overloads, 0);
+  EXPECT_LT(beyond120 * 50, records.count);  // under 2 %
+  EXPECT_LE(maximum, 125);
+}
+
+TEST_P(SampleImages, ErrorCodesAndModesShowBothStates) {
+  const auto& op = map.operative;
+  if (!op.errorCode) GTEST_SKIP() << "no error codes in the records";
+  std::map<bool, int> faults, working;
+  for (std::int32_t n = 0; n < records.count; ++n) {
+    faults[at(image, records.offsetOf(n) + op.errorCode->offset) != 0]++;
+    if (op.mode) working[(at(image, records.offsetOf(n) + op.mode->offset) & op.mode->mask) != 0]++;
+  }
+  EXPECT_GT(faults[true], 0);
+  EXPECT_GT(faults[false], faults[true] * 10);
+  if (op.mode) {
+    EXPECT_GT(working[false], 0);
+    EXPECT_GT(working[true], working[false]);
+  }
+}
+
+TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
+  const formats::ImageIdentification id = formats::imageIdentification(GetParam(), image.bytes);
+  const SampleIdentity& own = image.identity;
+  switch (GetParam()) {
+    case LimiterType::Onk140:
+      EXPECT_EQ(at(image, 0), bcd(own.installDate.day));
+      EXPECT_EQ(at(image, 1), bcd(own.installDate.month));
+      break;
+    case LimiterType::Onk140M:
+      EXPECT_EQ(at(image, 0x40782), bcd(own.readDate.day));
+      EXPECT_EQ(at(image, 0x407B2), own.versionByte);
+      break;
+    case LimiterType::Onk160C:
+      EXPECT_EQ(id.limiterBrand, own.limiterBrand);
+      EXPECT_EQ(id.craneSerial, std::to_string(own.craneSerial));
+      EXPECT_EQ(id.craneBrand, own.craneBrand);
+      EXPECT_EQ(id.craneMaker, own.craneMaker);
+      break;
+    case LimiterType::Onk160M: {
+      const std::string serial = std::to_string(own.craneSerial);
+      EXPECT_EQ(id.craneSerial, std::string(8 - serial.size(), '0') + serial);
+      EXPECT_EQ(id.limiterSerial, own.limiterSerial);
+      EXPECT_EQ(id.craneYear, std::to_string(own.craneYear));
+      break;
+    }
+    case LimiterType::Onk160B:
+    {
+      EXPECT_EQ(id.craneBrand, own.craneBrand);  // through the recorder's own codes for Б and П
+      const auto brand = std::span(image.bytes).subspan(7, 13);
+      EXPECT_TRUE(std::any_of(brand.begin(), brand.end(), [](std::uint8_t b) { return b == 0xA0 || b == 0xA8; }));
+      EXPECT_TRUE(std::none_of(brand.begin(), brand.end(), [](std::uint8_t b) { return b == 0xC1 || b == 0xCF; }));
+      EXPECT_EQ(id.limiterSerial, own.limiterSerial);
+      EXPECT_EQ(id.craneGroup, "A" + std::to_string(own.craneGroup));
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, SampleImages, ::testing::ValuesIn(kAllTypes),
+                         [](const auto& info) { return label(info.param); });
+
+// A 264 KB reader-device file is recognised by counting bad long-term blocks, type by type in this order;
+// the first type with fewer bad blocks than its limit decides. Each sample must be taken for its own type.
+TEST(SampleImageRecognition, EveryLargeImagePassesItsOwnProbeFirst) {
+  struct Probe {
+    LimiterType type;
+    int limit;  // passes with fewer bad blocks
+  };
+  constexpr Probe kOrder[] = {{LimiterType::Onk160M, 7}, {LimiterType::Onk160B, 6}, {LimiterType::Onk160C, 7},
+                              {LimiterType::Onk140M, 1}};
+  const auto badLongTermBlocks = [](const SampleImage& image, LimiterType probe) {
+    int bad = 0;
+    for (const auto& row : formats::memoryMap(probe).rows) {
+      if (row.group != formats::RowGroup::LongTerm) continue;
+      for (const auto& range : row.bank) {
+        if (range) bad += !formats::blockChecksumGood(std::span(image.bytes).subspan(range->first, range->size()));
+      }
+    }
+    return bad;
+  };
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    for (const Probe& own : kOrder) {
+      const SampleImage image = makeSampleImage(own.type, seed);
+      for (const Probe& probe : kOrder) {
+        const int bad = badLongTermBlocks(image, probe.type);
+        if (probe.type == own.type) {
+          EXPECT_EQ(bad, 0) << label(own.type);
+          break;
+        }
+        EXPECT_GE(bad, probe.limit) << label(own.type) << " taken for " << label(probe.type) << ", seed " << seed;
+      }
+    }
+  }
+}
+
+TEST(SampleRings, Onk140MarksOnlyTheNewestRecord) {
+  const SampleImage image = makeSampleImage(LimiterType::Onk140, 3);
+  const RecordArea& area = formats::memoryMap(LimiterType::Onk140).operative.records;
+  std::vector<std::int32_t> marked;
+  for (std::int32_t n = 0; n < area.count; ++n) {
+    if (at(image, area.offsetOf(n) + 21) == 0xFF) marked.push_back(n);
+  }
+  EXPECT_EQ(marked, std::vector<std::int32_t>{(image.rings.operativeOldest + area.count - 1) % area.count});
+}
+
+TEST(SampleRings, Onk140MNewestRecordHasTheLatestStamp) {
+  const SampleImage image = makeSampleImage(LimiterType::Onk140M, 3);
+  const RecordArea& area = formats::memoryMap(LimiterType::Onk140M).operative.records;
+  const auto stamp = [&](std::int32_t n) {
+    const std::int64_t r = area.offsetOf(n);
+    return std::tuple(at(image, r + 4), at(image, r + 3), at(image, r + 2), at(image, r + 1), at(image, r));
+  };
+  const std::int32_t newest = (image.rings.operativeOldest + area.count - 1) % area.count;
+  for (std::int32_t n = 0; n < area.count; ++n) {
+    const auto [month, day, hour, minute, second] = stamp(n);
+    ASSERT_TRUE(validBcd(month, 12) && validBcd(day, 31) && validBcd(hour, 23) && validBcd(minute, 59) &&
+                validBcd(second, 59))
+        << "record " << n;
+    if (n != newest) {
+      ASSERT_LT(stamp(n), stamp(newest)) << "record " << n;
+    }
+  }
+}
+
+TEST(SampleRings, Onk160CPointerCopiesNameTheOldestSlots) {
+  const SampleImage image = makeSampleImage(LimiterType::Onk160C, 3);
+  for (int copy = 0; copy < 3; ++copy) {
+    EXPECT_EQ((u16(image, 234077 + 2 * copy) - 2020) / 10, static_cast<std::uint32_t>(*image.rings.overloadOldest));
+    EXPECT_EQ((u16(image, 234083 + 2 * copy) - 28024) / 10, static_cast<std::uint32_t>(*image.rings.kdsOldest));
+  }
+  // Every record of the three areas has a valid day: the reports drop records without one.
+  const auto daysValid = [&](std::int64_t base, std::int32_t size, std::int32_t count, std::int32_t dayByte) {
+    for (std::int32_t n = 0; n < count; ++n) {
+      const std::uint8_t day = at(image, base + n * size + dayByte);
+      if (!validBcd(day, 31) || day == 0) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(daysValid(0, 32, 7260, 0));
+  EXPECT_TRUE(daysValid(234340, 10, 2600, 5));
+  EXPECT_TRUE(daysValid(260344, 10, 150, 3));
+  const RecordArea kds{260344, 10, 150, 10};
+  for (std::int32_t n = 0; n < kds.count; ++n) EXPECT_TRUE(recordGood(image, kds, n)) << "КДС slot " << n;
+}
+
+TEST(SampleRings, Onk160BPointerPairNamesTheOldestRecordWhichStartsWithADate) {
+  const SampleImage image = makeSampleImage(LimiterType::Onk160B, 3);
+  const RecordArea& area = formats::memoryMap(LimiterType::Onk160B).operative.records;
+  const std::uint32_t p = u32(image, 382);
+  EXPECT_EQ(u32(image, 386), ~p);
+  EXPECT_EQ((static_cast<std::int32_t>(p) - area.base) / area.size, image.rings.operativeOldest);
+  EXPECT_EQ(at(image, area.offsetOf(image.rings.operativeOldest) + 31), 0xA0);
+  int dateRecords = 0;
+  for (std::int32_t n = 0; n < area.count; ++n) dateRecords += at(image, area.offsetOf(n) + 31) == 0xA0;
+  EXPECT_GT(dateRecords, 1);
+  EXPECT_LT(dateRecords, 20);
+}
+
+}  // namespace
+}  // namespace zel::tools

@@ -1,0 +1,83 @@
+// ONK-160М images.
+
+#include "formats/image_ident.h"
+#include "tools/samplegen/type_images.h"
+
+namespace zel::tools::detail {
+
+namespace {
+
+using namespace std::chrono_literals;
+using formats::LimiterType;
+using formats::RecordArea;
+
+void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
+  using namespace formats::onk160m;
+  image.bcdNumber(kCraneSerial.offset, id.craneSerial, 8);
+  image.bcdNumber(kCraneYear.offset, id.craneYear, 4);
+  image.u8(kCraneGroup.offset, id.craneGroup);
+  image.bcdNumber(kLimiterSerial.offset, std::stoll(id.limiterSerial), 8);
+  image.bcd8(kReadDate.offset, id.readDate.month);
+  image.bcd8(kReadDate.offset + 1, id.readDate.day);
+  image.bcd8(kReadDate.offset + 2, id.readDate.year % 100);
+  image.u8(kVersionByte.offset, id.versionByte);
+}
+
+// 18 bytes; byte 16 is the check byte, byte 17 lies outside it.
+void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
+  const int load = random.between(101, 135);
+  const int capacity = random.between(40, 250);
+  writeDateTime(image, at, t);
+  image.u16(at + 6, capacity * load / 100);     // mass, 0.1 t
+  image.u16(at + 8, capacity);                  // rated load, 0.1 t
+  image.u16(at + 10, random.between(35, 280));  // radius, 0.1 m
+  image.u8(at + 12, load);
+  image.u8(at + 13, random.between(1, 4));
+  image.fill(at + 14, 2, 0);
+  image.u8(at + 17, 0xFF);
+}
+
+// 32 bytes; byte 30 is the check byte, byte 31 lies outside it.
+void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
+                    SampleRandom& random) {
+  writeDateTime(image, at, t);
+  image.u16(at + 6, s.radius);
+  image.u16(at + 8, s.mass);
+  image.u16(at + 10, s.capacity);
+  image.u16(at + 12, s.boomLength);
+  image.u16(at + 14, s.boomAngle);
+  image.u16(at + 16, random.between(0, 60));
+  image.u8(at + 18, flagByte(s, random));
+  image.u8(at + 19, s.working ? 0x01 : 0x00);
+  image.u16(at + 20, random.between(-30, 30));
+  image.u8(at + 22, s.load);
+  image.u8(at + 23, random.between(0, 3));
+  image.u8(at + 24, s.errorCode);
+  image.fill(at + 25, 5, 0);
+  image.u8(at + 31, 0x90);
+}
+
+}  // namespace
+
+SampleImage makeImage160M(SampleRandom& random, const SampleIdentity& identity) {
+  SampleImage sample = startImage(LimiterType::Onk160M, random, identity);
+  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk160M);
+  ImageWriter image(sample.bytes);
+  writeIdentification(image, identity);
+  sealLongTermBlocks(image, map);
+
+  const RecordArea& overload = *map.overload;
+  SampleClock clock = clockBefore(identity.readDate, overload.count, 400h);
+  fillRing(image, random, overload, 0, clock, 20h, 400h,
+           [&](std::int64_t at, const Stamp& t) { writeOverload(image, at, t, random); });
+
+  const RecordArea& operative = map.operative.records;
+  CraneOperation crane(random, ErrorCodes::Faults);
+  clock = clockBefore(identity.readDate, operative.count, 60s);
+  fillRing(image, random, operative, 0, clock, 10s, 60s, [&](std::int64_t at, const Stamp& t) {
+    writeOperative(image, at, t, crane.next(), random);
+  });
+  return sample;
+}
+
+}  // namespace zel::tools::detail
