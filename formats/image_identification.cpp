@@ -56,7 +56,7 @@ ImageIdentification identification160B(std::span<const std::uint8_t> image) {
   id.craneGroup = craneGroupText(signedByteAt(image, kCraneGroup.offset));
   id.craneBrand = craneBrand160B(image);
   id.limiterSerial = imageText(image, kLimiterSerial);
-  id.limiterBrand = std::string(typeName(LimiterType::Onk160B));
+  id.limiterBrand = std::string(limiterTypeText(LimiterType::Onk160B));
   return id;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats/image_ident.h"
-#include "formats/limiter_type.h"
+#include "formats/passport.h"
 
 namespace zel::formats {
 

@@ -14,7 +14,7 @@
 
 #include "formats/image_identification.h"
 #include "formats/integrity_model.h"
-#include "formats/limiter_type.h"
+#include "formats/passport.h"
 
 namespace zel::formats {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "formats/integrity_model.h"
-#include "formats/limiter_type.h"
+#include "formats/passport.h"
 
 namespace zel::formats {
 

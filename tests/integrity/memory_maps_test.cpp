@@ -45,11 +45,11 @@ const RowNames kRowNames[] = {
 TEST(MemoryMap, RowNamesAndGroups) {
   for (const RowNames& expected : kRowNames) {
     const MemoryMap& map = memoryMap(expected.type);
-    ASSERT_EQ(map.rows.size(), expected.names.size()) << typeName(expected.type);
+    ASSERT_EQ(map.rows.size(), expected.names.size()) << limiterTypeText(expected.type);
     for (std::size_t i = 0; i < map.rows.size(); ++i) {
-      EXPECT_EQ(map.rows[i].name, expected.names[i]) << typeName(expected.type) << " row " << i;
+      EXPECT_EQ(map.rows[i].name, expected.names[i]) << limiterTypeText(expected.type) << " row " << i;
       EXPECT_EQ(map.rows[i].group, i < expected.firstOperative ? RowGroup::LongTerm : RowGroup::Operative)
-          << typeName(expected.type) << " row " << i;
+          << limiterTypeText(expected.type) << " row " << i;
     }
   }
 }
@@ -57,17 +57,17 @@ TEST(MemoryMap, RowNamesAndGroups) {
 TEST(MemoryMap, Onk160CIdentificationRowEndsInALatinC) {
   const std::string_view name = memoryMap(LimiterType::Onk160C).rows[0].name;
   EXPECT_EQ(name.back(), 'C');                                        // Latin
-  EXPECT_TRUE(typeName(LimiterType::Onk160C).ends_with("\xD0\xA1"));  // the type's name: Cyrillic С
+  EXPECT_TRUE(limiterTypeText(LimiterType::Onk160C).ends_with("\xD0\xA1"));  // the type's name: Cyrillic С
 }
 
 TEST(LimiterTypeName, RoundTripsAndRefusesOtherTexts) {
   for (LimiterType type : {LimiterType::Onk140, LimiterType::Onk140M, LimiterType::Onk160C, LimiterType::Onk160M,
                            LimiterType::Onk160B}) {
-    EXPECT_EQ(limiterTypeFromName(typeName(type)), type);
+    EXPECT_EQ(limiterTypeFromText(limiterTypeText(type)), type);
   }
-  EXPECT_EQ(typeName(LimiterType::Onk160C), "ОНК-160С");
-  EXPECT_FALSE(limiterTypeFromName("ОНК-160C").has_value());  // Latin C
-  EXPECT_FALSE(limiterTypeFromName("").has_value());
+  EXPECT_EQ(limiterTypeText(LimiterType::Onk160C), "ОНК-160С");
+  EXPECT_FALSE(limiterTypeFromText("ОНК-160C").has_value());  // Latin C
+  EXPECT_FALSE(limiterTypeFromText("").has_value());
 }
 
 }  // namespace

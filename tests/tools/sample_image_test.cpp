@@ -14,7 +14,7 @@
 #include "tools/samplegen/sample_image.h"
 
 namespace zel::formats {
-inline void PrintTo(LimiterType type, std::ostream* out) { *out << typeName(type); }
+inline void PrintTo(LimiterType type, std::ostream* out) { *out << limiterTypeText(type); }
 }  // namespace zel::formats
 
 namespace zel::tools {

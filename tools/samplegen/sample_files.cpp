@@ -48,7 +48,7 @@ void damageImage(SampleImage& image, const FileDamage& damage) {
     damageRecord(image.bytes, map.operative.records, record);
   }
   if (!damage.overloadRecords.empty() && !map.overload) {
-    throw std::invalid_argument(std::string(formats::typeName(image.type)) + " keeps no overload records");
+    throw std::invalid_argument(std::string(formats::limiterTypeText(image.type)) + " keeps no overload records");
   }
   for (const std::int32_t record : damage.overloadRecords) damageRecord(image.bytes, *map.overload, record);
 }

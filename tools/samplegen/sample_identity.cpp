@@ -53,7 +53,7 @@ std::string limiterBrand(LimiterType type, int modelNumber) {
     case LimiterType::Onk160M:
     case LimiterType::Onk160B: break;
   }
-  return std::string(formats::typeName(type));
+  return std::string(formats::limiterTypeText(type));
 }
 
 std::string picked(SampleRandom& random, std::span<const std::string_view> choices) {
@@ -92,7 +92,7 @@ formats::PassportLines passportLines(LimiterType type, const SampleIdentity& id,
                                      std::span<const std::uint8_t> image) {
   using namespace formats;
   PassportLines lines;
-  lines[plTypeName] = std::string(typeName(type));
+  lines[plTypeName] = std::string(limiterTypeText(type));
   lines[plDeviceByte] = std::to_string(id.versionByte);
   lines[plLimiterBrand] = id.limiterBrand;
   lines[plLimiterSerial] = id.limiterSerial;

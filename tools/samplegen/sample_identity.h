@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "formats/limiter_type.h"
+#include "formats/passport.h"
 #include "formats/passport.h"
 #include "tools/samplegen/sample_clock.h"
 #include "tools/samplegen/sample_random.h"

@@ -59,7 +59,7 @@ SampleImage makeSampleImage(LimiterType type, std::uint32_t seed) {
 
 void damageBlock(std::span<std::uint8_t> image, LimiterType type, formats::BlockRef block) {
   const formats::MemoryMap& map = formats::memoryMap(type);
-  const std::string where = std::string(formats::typeName(type)) + ": row " + std::to_string(block.row) +
+  const std::string where = std::string(formats::limiterTypeText(type)) + ": row " + std::to_string(block.row) +
                             ", bank " + std::to_string(block.bank);
   const std::optional<formats::ByteRange> range = map.block(block);
   if (!range) throw std::invalid_argument(where + " is no checksummed block");

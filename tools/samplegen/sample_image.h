@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/limiter_type.h"
+#include "formats/passport.h"
 #include "formats/memory_maps.h"
 #include "tools/samplegen/sample_identity.h"
 
