@@ -138,8 +138,13 @@ std::string WorkbookDocument::save() {
   package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
   package_.set(mainPart_, xmlPartText(workbook_));
   if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
-  for (auto& [number, part] : loaded_)
-    if (part->data().changed()) package_.set(part->partName(), part->text());
+  for (int number = 1; number <= worksheetCount(); ++number) {
+    // A worksheet that was not written and holds no formula stays as the template had it.
+    if (!loaded_.contains(number) &&
+        package_.part(worksheetParts_[static_cast<std::size_t>(number - 1)]).find("<f") == std::string::npos) continue;
+    WorksheetPart& part = worksheet(number);
+    if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
+  }
   return package_.write();
 }
 

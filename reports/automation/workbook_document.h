@@ -25,7 +25,7 @@ class WorkbookDocument {
   WorksheetPart& worksheet(int number);
 
   // The workbook as the bytes of an .xlsx package: parts that nothing changed are as the
-  // template had them.
+  // template had them; worksheets with formulas lose the results saved with them.
   std::string save();
 
  private:

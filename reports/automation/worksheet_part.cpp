@@ -25,6 +25,13 @@ bool isTrue(pugi::xml_attribute attribute) {
   return v == "1" || v == "true";
 }
 
+// A formula's result as the template saved it: dropped, so that every spreadsheet program
+// computes it when the workbook is opened (some keep saved results despite fullCalcOnLoad).
+void dropFormulaResult(pugi::xml_node cell) {
+  cell.remove_child("v");
+  cell.remove_attribute("t");
+}
+
 void appendElementStart(std::string& out, pugi::xml_node node) {
   out += '<';
   out += node.name();
@@ -84,6 +91,10 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
       if (cell.column >= kMaxColumns) throw AutomationError("package part " + partName_ + ": too many columns");
       nextColumn = cell.column + 1;
       cell.style = unsignedAttribute(c, "s").value_or(0);
+      if (c.child("f")) {
+        dropFormulaResult(c);
+        hasFormulas_ = true;
+      }
       if (!ref) {  // written cells may now stand before it: name it
         pugi::xml_attribute name = c.attribute("r") ? c.attribute("r") : c.prepend_attribute("r");
         name.set_value(cellName({r, cell.column}).c_str());

@@ -41,10 +41,12 @@ class SheetWrites : public testing::Test {
   WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml"};
 };
 
-TEST_F(SheetWrites, UntouchedSheetKeepsEverything) {
+TEST_F(SheetWrites, UnwrittenSheetKeepsAllButItsFormulaResults) {
   std::string expected = kSheet;
   const std::string emptyRow = R"(<row r="2" s="7" customFormat="1"/>)";
   expected.replace(expected.find(emptyRow), emptyRow.size(), R"(<row r="2" s="7" customFormat="1"></row>)");
+  const std::string formula = R"(<f>B3*2</f><v>0</v>)";
+  expected.replace(expected.find(formula), formula.size(), R"(<f>B3*2</f>)");
   EXPECT_EQ(sheet.text(), expected);
   EXPECT_FALSE(sheet.data().changed());
 }
@@ -72,7 +74,7 @@ TEST_F(SheetWrites, CellsAreSplicedInColumnOrder) {
   write("C3", "C3", "c");
   write("F3", "F3", "f");
   EXPECT_NE(rows().find(R"(<row r="3"><c r="A3" t="inlineStr"><is><t>a</t></is></c><c r="B3" s="2" t="s"><v>1</v></c>)"
-                        R"(<c r="C3" s="5" t="inlineStr"><is><t>c</t></is></c><c r="D3" s="3"><f>B3*2</f><v>0</v></c>)"
+                        R"(<c r="C3" s="5" t="inlineStr"><is><t>c</t></is></c><c r="D3" s="3"><f>B3*2</f></c>)"
                         R"(<c r="F3" t="inlineStr"><is><t>f</t></is></c></row>)"),
             std::string::npos)
       << rows();

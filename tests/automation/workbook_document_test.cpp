@@ -52,11 +52,12 @@ TEST_F(FromTemplate, DropsTheCalculationChainAndRecalculatesOnLoad) {
 
 TEST_F(FromTemplate, PartsNothingChangedAreByteIdentical) {
   document.worksheet(2).data().write(rangeFromNames("A5", "D3204"), Value("1"), ".");
-  document.worksheet(1);  // looked at, not written
+  document.worksheet(3);  // looked at, not written
   const ZipPackage package = saved();
   for (const std::string& name : original.names()) {
     if (name == "[Content_Types].xml" || name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" ||
-        name == "xl/calcChain.xml" || name == "xl/worksheets/sheet2.xml")
+        name == "xl/calcChain.xml" || name == "xl/worksheets/sheet2.xml" ||
+        name == "xl/worksheets/sheet1.xml")  // has formulas
       continue;
     ASSERT_TRUE(package.contains(name)) << name;
     EXPECT_EQ(package.part(name), original.part(name)) << name;
@@ -69,11 +70,19 @@ TEST_F(FromTemplate, WorkbookKeepsWhatTheSheetHeldAroundTheWrittenCells) {
   document.worksheet(1).data().write(rangeFromNames("B4", "B4"), Value("12.5"), ".");
   const std::string sheet = saved().part("xl/worksheets/sheet1.xml");
   for (const char* kept : {R"(<mergeCell ref="A1:F1"/>)", R"(<c r="A1" s="1" t="s"><v>0</v></c>)",
-                           R"(<c r="B5" s="4" t="n"><f aca="false">B4*2</f><v>0</v></c>)", R"(orientation="landscape")",
+                           R"(<c r="B5" s="4"><f aca="false">B4*2</f></c>)", R"(orientation="landscape")",
                            R"(<oddHeader>&amp;CПротокол проверки регистратора</oddHeader>)",
                            R"(<col collapsed="false" customWidth="true" hidden="false" outlineLevel="0" max="1" min="1" style="0" width="22.32"/>)",
                            R"(<row r="4" customFormat="false" ht="14.15" hidden="false" customHeight="true" outlineLevel="0" collapsed="false"><c r="A4" s="2" t="s"><v>2</v></c><c r="B4" s="4"><v>12.5</v></c></row>)"})
     EXPECT_NE(sheet.find(kept), std::string::npos) << kept;
+}
+
+TEST_F(FromTemplate, FormulaResultsAreDroppedSoThatTheyAreComputedOnOpening) {
+  document.worksheet(2).data().write(rangeFromNames("B5", "B5"), Value(3), ".");
+  const std::string sheet = saved().part("xl/worksheets/sheet1.xml");  // not written itself
+  EXPECT_NE(sheet.find(R"(<c r="B6" s="4"><f aca="false">SUM(Перегрузки!B5:B3204)</f></c>)"), std::string::npos);
+  EXPECT_EQ(sheet.find("</f><v>"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="A5" s="2" t="s"><v>3</v></c>)"), std::string::npos);  // other cells keep theirs
 }
 
 TEST_F(FromTemplate, WorksheetsCountFromOne) {
