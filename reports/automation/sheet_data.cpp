@@ -31,7 +31,23 @@ std::string where(CellRef cell) { return "cell " + cellName(cell) + ": "; }
 
 }  // namespace
 
-Cell cellFromValue(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
+TextSpan SheetData::storeText(std::string_view text) {
+  if (texts_.size() + text.size() > UINT32_MAX) throw AutomationError("worksheet too large: more than 4 GB of text");
+  const TextSpan span{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
+  texts_ += text;
+  return span;
+}
+
+Cell SheetData::templateCell(std::uint32_t column, std::uint32_t style, std::string_view element) {
+  Cell cell;
+  cell.column = column;
+  cell.style = style;
+  cell.kind = Cell::Kind::Template;
+  cell.text = storeText(element);
+  return cell;
+}
+
+Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
   Cell result;
   result.column = cell.column;
   result.style = style;
@@ -43,7 +59,7 @@ Cell cellFromValue(const Value& value, CellRef cell, std::uint32_t style, std::s
       if (text->size() > kMaxCellTextUnits && utf16Units(*text) > kMaxCellTextUnits)
         throw AutomationError(where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
-      result.text = *text;
+      result.text = storeText(*text);
     }
   } else if (const std::int64_t* integer = value.integer()) {
     result.kind = Cell::Kind::Integer;
@@ -56,16 +72,16 @@ Cell cellFromValue(const Value& value, CellRef cell, std::uint32_t style, std::s
   return result;
 }
 
-void writeCell(std::string& out, std::uint32_t row, const Cell& cell) {
+void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell) const {
   const CellRef ref{row, cell.column};
   switch (cell.kind) {
-    case Cell::Kind::Template: out += cell.text; break;
+    case Cell::Kind::Template: out += text(cell); break;
     case Cell::Kind::Empty:
       if (!emitsNothing(cell)) xml::writeEmptyCell(out, ref, cell.style);
       break;
     case Cell::Kind::Number: xml::writeNumberCell(out, ref, cell.style, cell.number); break;
     case Cell::Kind::Integer: xml::writeIntegerCell(out, ref, cell.style, cell.integer); break;
-    case Cell::Kind::Text: xml::writeTextCell(out, ref, cell.style, cell.text); break;
+    case Cell::Kind::Text: xml::writeTextCell(out, ref, cell.style, text(cell)); break;
   }
 }
 
@@ -108,11 +124,11 @@ void SheetData::writeRange(const RangeRef& range, std::string_view decimalSepara
       const std::uint32_t style = held ? old->style : newCellStyle(row, c);
       const CellRef cell{r, c};
       const Value* value = valueAt(r - range.first.row, c - range.first.column);
-      written[c - range.first.column] = cellFromValue(value ? *value : kEmpty, cell, style, decimalSeparator);
+      written[c - range.first.column] = makeCell(value ? *value : kEmpty, cell, style, decimalSeparator);
     }
     while (old != cells.end() && old->column <= range.last.column) ++old;
     const auto at = cells.erase(lo, old);
-    cells.insert(at, std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
+    cells.insert(at, written.begin(), written.end());
   }
 }
 
@@ -141,6 +157,18 @@ std::optional<RangeRef> SheetData::usedRange() const {
     }
   }
   return used;
+}
+
+std::size_t SheetData::estimatedXmlSize() const {
+  constexpr std::size_t kRowBytes = 32;
+  constexpr std::size_t kCellBytes = 32;  // <c r="AB1234" s="5"><v>12.34</v></c>
+  std::size_t size = 0;
+  for (const auto& [r, row] : rows_) {
+    size += kRowBytes;
+    for (const Cell& cell : row.cells)
+      size += kCellBytes + (cell.kind == Cell::Kind::Text || cell.kind == Cell::Kind::Template ? cell.text.size : 0);
+  }
+  return size;
 }
 
 void SheetData::writeRows(std::string& out) const {

@@ -13,7 +13,14 @@
 
 namespace zel::automation {
 
+// Where a text lies in the text store of its SheetData.
+struct TextSpan {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
 // One cell of a worksheet: as the template held it (its XML kept verbatim), or as written.
+// Small, so that half a million of them stay small.
 struct Cell {
   enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text };
   std::uint32_t column = 0;
@@ -22,9 +29,10 @@ struct Cell {
   union {
     double number = 0;
     std::int64_t integer;
+    TextSpan text;  // Text: the text; Template: the <c> element as the template wrote it
   };
-  std::string text;  // Text: the text; Template: the <c> element as the template wrote it
 };
+static_assert(sizeof(Cell) <= 24);
 
 struct Row {
   xml::Attributes attributes;  // of the template's <row>, without r
@@ -45,6 +53,8 @@ class SheetData {
   };
 
   void addTemplateRow(std::uint32_t row, Row content);
+  // A cell of the template, kept as its XML `element`.
+  Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);
   void setColumnStyles(std::vector<ColumnStyle> styles) { columnStyles_ = std::move(styles); }
 
   // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
@@ -59,8 +69,18 @@ class SheetData {
   // The smallest range that holds every cell, nothing when there is no cell.
   std::optional<RangeRef> usedRange() const;
 
+  // About how many bytes writeRows appends, to make room for them at once.
+  std::size_t estimatedXmlSize() const;
+
   // <row>...</row> for every row, in order.
   void writeRows(std::string& out) const;
+  // The <c> element of a cell; nothing for an empty cell without a style.
+  void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
+
+  // A cell holding `value`: a text that reads as a number becomes a number. AutomationError
+  // for a number that is not finite or a text longer than a cell holds.
+  Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
+  std::string_view text(const Cell& cell) const { return std::string_view(texts_).substr(cell.text.offset, cell.text.size); }
 
  private:
   template <typename ValueAt>
@@ -68,15 +88,11 @@ class SheetData {
   std::uint32_t newCellStyle(const Row& row, std::uint32_t column) const;
 
   std::map<std::uint32_t, Row> rows_;
+  TextSpan storeText(std::string_view text);
+
   std::vector<ColumnStyle> columnStyles_;
+  std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
   bool changed_ = false;
 };
-
-// A cell holding `value`: a text that reads as a number becomes a number. AutomationError for a
-// number that is not finite or a text longer than a cell holds.
-Cell cellFromValue(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
-
-// The <c> element of a written cell; nothing for an empty cell without a style.
-void writeCell(std::string& out, std::uint32_t row, const Cell& cell);
 
 }  // namespace zel::automation

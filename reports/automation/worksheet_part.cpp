@@ -81,26 +81,25 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
       if (std::strcmp(a.name(), "r") != 0) row.attributes.emplace_back(a.name(), a.value());
     if (isTrue(rowNode.attribute("customFormat"))) row.style = unsignedAttribute(rowNode, "s");
     std::uint32_t nextColumn = 0;
+    std::string element;
     for (pugi::xml_node c = rowNode.child("c"); c; c = c.next_sibling("c")) {
-      Cell cell;
-      cell.kind = Cell::Kind::Template;
       const auto ref = parseCellName(c.attribute("r").value());
       if (ref && ref->row != r) throw AutomationError("package part " + partName_ + ": cell " +
                                                       c.attribute("r").value() + " outside its row");
-      cell.column = ref ? ref->column : nextColumn;
-      if (cell.column >= kMaxColumns) throw AutomationError("package part " + partName_ + ": too many columns");
-      nextColumn = cell.column + 1;
-      cell.style = unsignedAttribute(c, "s").value_or(0);
+      const std::uint32_t column = ref ? ref->column : nextColumn;
+      if (column >= kMaxColumns) throw AutomationError("package part " + partName_ + ": too many columns");
+      nextColumn = column + 1;
       if (c.child("f")) {
         dropFormulaResult(c);
         hasFormulas_ = true;
       }
       if (!ref) {  // written cells may now stand before it: name it
         pugi::xml_attribute name = c.attribute("r") ? c.attribute("r") : c.prepend_attribute("r");
-        name.set_value(cellName({r, cell.column}).c_str());
+        name.set_value(cellName({r, column}).c_str());
       }
-      appendNodeText(cell.text, c);
-      row.cells.push_back(std::move(cell));
+      element.clear();
+      appendNodeText(element, c);
+      row.cells.push_back(data_.templateCell(column, unsignedAttribute(c, "s").value_or(0), element));
     }
     data_.addTemplateRow(r, std::move(row));
   }
@@ -118,7 +117,9 @@ void WorksheetPart::updateDimension() {
 
 std::string WorksheetPart::text() {
   updateDimension();
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  std::string out;
+  out.reserve(data_.estimatedXmlSize() + (std::size_t{1} << 16));
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_declaration) continue;
     if (node != document_.document_element()) {
