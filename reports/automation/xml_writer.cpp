@@ -1,8 +1,8 @@
 #include "reports/automation/xml_writer.h"
 
 #include <charconv>
+#include <cstring>
 
-#include "reports/automation/number_text.h"
 
 namespace zel::automation::xml {
 
@@ -90,16 +90,37 @@ void appendUnsigned(std::string& out, std::uint64_t value) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-void appendCellStart(std::string& out, CellRef cell, std::uint32_t style) {
-  out += "<c r=\"";
-  appendCellName(out, cell);
-  out += '"';
-  if (style != 0) {
-    out += " s=\"";
-    appendUnsigned(out, style);
-    out += '"';
+// A short element built in a buffer of its own and appended to the output at once: most cells
+// are a few dozen bytes, and one append each is much cheaper than a dozen.
+class ShortElement {
+ public:
+  ShortElement& add(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    return *this;
   }
-}
+  template <typename Number>
+  ShortElement& number(Number value) {
+    end_ = std::to_chars(end_, buffer_ + sizeof buffer_, value).ptr;
+    return *this;
+  }
+  ShortElement& cellStart(CellRef cell, std::uint32_t style) {
+    add("<c r=\"");
+    char letters[4];
+    std::size_t n = 0;
+    for (std::uint32_t c = cell.column + 1; c > 0 && n < sizeof letters; c = (c - 1) / 26)
+      letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0) *end_++ = letters[--n];
+    number(cell.row + 1).add("\"");
+    if (style != 0) add(" s=\"").number(style).add("\"");
+    return *this;
+  }
+  void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(end_ - buffer_)); }
+
+ private:
+  char buffer_[128];  // the longest: <c r="XFD1048576" s="4294967295"><v>-1.2345678901234567e-308</v></c>
+  char* end_ = buffer_;
+};
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -129,29 +150,23 @@ void writeRowStart(std::string& out, std::uint32_t row, const Attributes& attrib
 void writeRowEnd(std::string& out) { out += "</row>"; }
 
 void writeEmptyCell(std::string& out, CellRef cell, std::uint32_t style) {
-  appendCellStart(out, cell, style);
-  out += "/>";
+  ShortElement().cellStart(cell, style).add("/>").appendTo(out);
 }
 
 void writeNumberCell(std::string& out, CellRef cell, std::uint32_t style, double number) {
-  appendCellStart(out, cell, style);
-  out += "><v>";
-  appendXmlNumber(out, number);
-  out += "</v></c>";
+  ShortElement().cellStart(cell, style).add("><v>").number(number == 0 ? 0.0 : number).add("</v></c>").appendTo(out);
 }
 
 void writeIntegerCell(std::string& out, CellRef cell, std::uint32_t style, std::int64_t integer) {
-  appendCellStart(out, cell, style);
-  out += "><v>";
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, integer).ptr);
-  out += "</v></c>";
+  ShortElement().cellStart(cell, style).add("><v>").number(integer).add("</v></c>").appendTo(out);
 }
 
 void writeTextCell(std::string& out, CellRef cell, std::uint32_t style, std::string_view text) {
-  appendCellStart(out, cell, style);
   const bool preserve = !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
-  out += preserve ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+  ShortElement()
+      .cellStart(cell, style)
+      .add(preserve ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>")
+      .appendTo(out);
   appendText(out, text);
   out += "</t></is></c>";
 }
