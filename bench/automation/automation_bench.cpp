@@ -1,0 +1,226 @@
+// The largest report's cells (sheet 2 "A5":"D3204", four coordinate tables on sheet 3, sheet 4
+// "A7":"BX7174": about 545,000 cells) written three ways: by the engine into the template and
+// stored, by libxlsxwriter (constant-memory mode) and by openpyxl (write-only mode) into a new
+// workbook. The ratios and the engine's peak memory are printed at the end of the run.
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <QLocale>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "reports/automation/application.h"
+#include "reports/automation/number_text.h"
+#include "report_tables.h"
+#include "test_support.h"
+
+namespace zel::automation {
+namespace {
+
+struct TableWrite {
+  int sheet;
+  const char* first;
+  const char* last;
+  ValueArray values;
+};
+
+std::vector<TableWrite> reportTables() {
+  const std::string point = ".";
+  std::vector<TableWrite> tables;
+  tables.push_back({2, "A5", "D3204", test::overloadTable(test::kOverloadRows, point)});
+  tables.push_back({3, "B14", "C53", test::coordinateTable(40, 40, point)});
+  tables.push_back({3, "F14", "G53", test::coordinateTable(40, 40, point)});
+  tables.push_back({3, "J14", "K33", test::coordinateTable(20, 20, point)});
+  tables.push_back({3, "N14", "O33", test::coordinateTable(20, 20, point)});
+  tables.push_back({4, "A7", "BX7174", test::operativeTable(test::kOperativeRows, point)});
+  return tables;
+}
+
+const std::vector<TableWrite>& tables() {
+  static const std::vector<TableWrite> all = reportTables();
+  return all;
+}
+
+// A cell as the baselines write it: the number a text reads as, or the text.
+struct TypedCell {
+  int sheet;
+  std::uint32_t row;
+  std::uint32_t column;
+  std::optional<double> number;
+  std::string text;
+};
+
+std::vector<TypedCell> typedCells() {
+  std::vector<TypedCell> cells;
+  for (const TableWrite& t : tables()) {
+    const RangeRef range = rangeFromNames(t.first, t.last);
+    for (std::uint32_t r = 0; r < range.rows(); ++r) {
+      for (std::uint32_t c = 0; c < range.columns(); ++c) {
+        const Value& v = t.values.at(r, c);
+        TypedCell cell{t.sheet, range.first.row + r, range.first.column + c, std::nullopt, ""};
+        if (v.integer()) cell.number = static_cast<double>(*v.integer());
+        else if (v.text() && (cell.number = numberFromText(*v.text(), "."))) {
+        } else if (v.text()) cell.text = *v.text();
+        else continue;
+        cells.push_back(std::move(cell));
+      }
+    }
+  }
+  return cells;
+}
+
+const std::vector<TypedCell>& cells() {
+  static const std::vector<TypedCell> all = typedCells();
+  return all;
+}
+
+std::filesystem::path benchFolder() {
+  static test::TemporaryFolder folder;
+  return folder.path();
+}
+
+std::filesystem::path engineOnce() {
+  auto workbook = Application::instance().openWorkbook(test::templatePath());
+  for (const TableWrite& t : tables()) workbook->worksheet(t.sheet).range(t.first, t.last).setValue(t.values);
+  return workbook->show();
+}
+
+void prepareApplication() {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Application::instance().setProgramFolder(benchFolder());
+  Application::instance().setOpener({});
+}
+
+// The peak resident memory of this process (its own, not the one it was started from), in kB.
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Peak resident memory, in MB, of a fresh process of this program that builds the tables and
+// runs the engine once.
+double enginePeakMegabytes() {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string output;
+  if (test::run(test::shellQuote(self) + " --engine-once", &output) != 0) return -1;
+  return std::stod(output) / 1024.0;
+}
+
+void BM_Engine(benchmark::State& state) {
+  prepareApplication();
+  tables();
+  for (auto _ : state) {
+    const auto stored = engineOnce();
+    state.PauseTiming();
+    std::filesystem::remove(stored);
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = static_cast<double>(cells().size());
+  state.counters["peak_MB"] = enginePeakMegabytes();
+}
+
+void BM_Libxlsxwriter(benchmark::State& state) {
+  cells();
+  const std::string path = (benchFolder() / "libxlsxwriter.xlsx").string();
+  for (auto _ : state) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* sheets[4];
+    for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
+    for (const TypedCell& c : cells()) {
+      lxw_worksheet* sheet = sheets[c.sheet - 1];
+      if (c.number) worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
+      else worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
+    }
+    if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+  }
+}
+
+void BM_Openpyxl(benchmark::State& state) {
+  const auto list = benchFolder() / "cells.tsv";
+  {
+    std::ofstream out(list);
+    for (const TypedCell& c : cells()) {
+      out << c.sheet << '\t' << c.row << '\t' << c.column << '\t';
+      if (c.number) {
+        std::string number;
+        appendXmlNumber(number, *c.number);
+        out << "n\t" << number << '\n';
+      } else {
+        out << "s\t" << c.text << '\n';
+      }
+    }
+  }
+  const std::string command = test::shellQuote(ZEL_BENCH_PYTHON3) + " " + test::shellQuote(ZEL_OPENPYXL_WRITER) + " " +
+                              test::shellQuote(list.string()) + " " +
+                              test::shellQuote((benchFolder() / "openpyxl.xlsx").string());
+  for (auto _ : state) {
+    std::string seconds;
+    if (test::run(command + " 2>&1", &seconds) != 0) {
+      state.SkipWithError(("openpyxl failed: " + seconds).c_str());
+      break;
+    }
+    state.SetIterationTime(std::stod(seconds));
+  }
+}
+
+BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Libxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Openpyxl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Keeps each benchmark's time per iteration and its counters, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
+      for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+    }
+  }
+  std::map<std::string, double> seconds;
+  std::map<std::string, double> counters;
+};
+
+void printRatios(const RatioReporter& reporter) {
+  const auto find = [&](const char* prefix) -> double {
+    for (const auto& [name, s] : reporter.seconds)
+      if (name.starts_with(prefix)) return s;
+    return 0;
+  };
+  const double engine = find("BM_Engine");
+  const double xlsxwriter = find("BM_Libxlsxwriter");
+  const double openpyxl = find("BM_Openpyxl");
+  std::printf("\nengine %.3f s, libxlsxwriter %.3f s, openpyxl %.3f s\n", engine, xlsxwriter, openpyxl);
+  if (engine > 0 && xlsxwriter > 0)
+    std::printf("engine / libxlsxwriter = %.2f (target at most 1.5)\n", engine / xlsxwriter);
+  if (engine > 0 && openpyxl > 0) std::printf("openpyxl / engine = %.1f (target at least 10)\n", openpyxl / engine);
+  if (reporter.counters.contains("peak_MB"))
+    std::printf("engine peak memory = %.0f MB (target under 150)\n", reporter.counters.at("peak_MB"));
+}
+
+}  // namespace
+}  // namespace zel::automation
+
+int main(int argc, char** argv) {
+  using namespace zel::automation;
+  if (argc == 2 && std::string_view(argv[1]) == "--engine-once") {
+    prepareApplication();
+    engineOnce();
+    std::printf("%ld\n", peakKilobytes());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printRatios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

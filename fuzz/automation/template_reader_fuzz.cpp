@@ -1,0 +1,92 @@
+// libFuzzer target for the template reader: whatever the bytes, opening them as a workbook,
+// reaching every worksheet, writing a range and saving ends normally or with AutomationError.
+//
+// Bytes that begin like a zip file ("PK") are the whole package; otherwise the first byte
+// chooses a part of a small valid workbook and the rest replaces it, so that the XML readers
+// get fuzzed past the zip layer.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "reports/automation/error.h"
+#include "reports/automation/workbook_document.h"
+#include "reports/automation/zip_package.h"
+
+namespace {
+
+using zel::automation::AutomationError;
+using zel::automation::PackageLimits;
+using zel::automation::Value;
+using zel::automation::ValueArray;
+using zel::automation::WorkbookDocument;
+using zel::automation::ZipPackage;
+
+struct Part {
+  const char* name;
+  const char* xml;
+};
+
+constexpr std::array<Part, 6> kWorkbook = {{
+    {"[Content_Types].xml",
+     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+     R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+     R"(<Default Extension="xml" ContentType="application/xml"/>)"
+     R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"/>)"
+     R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)"},
+    {"_rels/.rels",
+     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+    {"xl/workbook.xml",
+     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+     R"(<sheets><sheet name="A" sheetId="1" r:id="rId1"/></sheets><extLst/></workbook>)"},
+    {"xl/_rels/workbook.xml.rels",
+     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)"},
+    {"xl/worksheets/sheet1.xml",
+     R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:C3"/>)"
+     R"(<cols><col min="2" max="3" style="1"/></cols><sheetData><row r="1" s="2" customFormat="1"><c r="A1" t="s"><v>0</v></c></row>)"
+     R"(<row r="3"><c r="C3"><f>A1*2</f><v>0</v></c></row></sheetData><mergeCells><mergeCell ref="A1:C1"/></mergeCells></worksheet>)"},
+    {"xl/calcChain.xml", R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C3" i="1"/></calcChain>)"},
+}};
+
+std::string packageWithPart(std::size_t replaced, std::string_view data) {
+  ZipPackage package;
+  for (std::size_t i = 0; i < kWorkbook.size(); ++i)
+    package.set(kWorkbook[i].name, i == replaced ? std::string(data) : std::string(kWorkbook[i].xml));
+  return package.write();
+}
+
+void exercise(std::string_view bytes) {
+  PackageLimits limits;
+  limits.maxParts = 64;
+  limits.maxPartSize = std::size_t{4} << 20;
+  limits.maxTotalSize = std::size_t{16} << 20;
+  WorkbookDocument document(bytes, "fuzz.xltx", limits);
+  ValueArray values(3, 3);
+  values.at(0, 0) = "1,5";
+  values.at(1, 1) = "текст";
+  values.at(2, 2) = std::int64_t{7};
+  for (int number = 1; number <= document.worksheetCount(); ++number) {
+    auto& data = document.worksheet(number).data();
+    data.write(zel::automation::rangeFromNames("B2", "C3"), values, ",");
+    data.write(zel::automation::rangeFromNames("A1", "A1"), Value("x"), ",");
+  }
+  document.save();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  try {
+    if (bytes.starts_with("PK")) exercise(bytes);
+    else exercise(packageWithPart(data[0] % kWorkbook.size(), bytes.substr(1)));
+  } catch (const AutomationError&) {
+    // a clear error is what bad input must give
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/automation/cell_ref.h"
+#include "reports/automation/value.h"
+#include "reports/automation/xml_writer.h"
+
+namespace zel::automation {
+
+// Where a text lies in the text store of its SheetData.
+struct TextSpan {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
+// One cell of a worksheet: as the template held it (its XML kept verbatim), or as written.
+// Small, so that half a million of them stay small.
+struct Cell {
+  enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text };
+  std::uint32_t column = 0;
+  std::uint32_t style = 0;
+  Kind kind = Kind::Empty;
+  union {
+    double number = 0;
+    std::int64_t integer;
+    TextSpan text;  // Text: the text; Template: the <c> element as the template wrote it
+  };
+};
+static_assert(sizeof(Cell) <= 24);
+
+struct Row {
+  xml::Attributes attributes;  // of the template's <row>, without r
+  std::optional<std::uint32_t> style;  // the row's own format, which its new cells take
+  std::vector<Cell> cells;             // by column
+  bool changed = false;
+};
+
+// The rows of a worksheet's <sheetData>: the template's rows as they stand, and the ranges
+// written into it, each cell keeping the style that the template gave it.
+class SheetData {
+ public:
+  // `columnStyle` gives the format of a column's new cells where the row has none.
+  struct ColumnStyle {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::uint32_t style;
+  };
+
+  void addTemplateRow(std::uint32_t row, Row content);
+  // A cell of the template, kept as its XML `element`.
+  Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);
+  void setColumnStyles(std::vector<ColumnStyle> styles) { columnStyles_ = std::move(styles); }
+
+  // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
+  // `decimalSeparator` becomes that number.
+  void write(const RangeRef& range, const Value& value, std::string_view decimalSeparator);
+  // Writes the elements of `values` that lie inside `range`, [row][column] from its top left;
+  // cells with no element, or an empty one, are emptied.
+  void write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator);
+
+  const std::map<std::uint32_t, Row>& rows() const { return rows_; }
+  bool changed() const { return changed_; }
+  // The smallest range that holds every cell, nothing when there is no cell.
+  std::optional<RangeRef> usedRange() const;
+
+  // About how many bytes writeRows appends, to make room for them at once.
+  std::size_t estimatedXmlSize() const;
+
+  // <row>...</row> for every row, in order.
+  void writeRows(std::string& out) const;
+  // The <c> element of a cell; nothing for an empty cell without a style.
+  void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
+
+  // A cell holding `value`: a text that reads as a number becomes a number. AutomationError
+  // for a number that is not finite or a text longer than a cell holds.
+  Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
+  std::string_view text(const Cell& cell) const { return std::string_view(texts_).substr(cell.text.offset, cell.text.size); }
+
+ private:
+  template <typename ValueAt>
+  void writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt);
+  std::uint32_t newCellStyle(const Row& row, std::uint32_t column) const;
+
+  std::map<std::uint32_t, Row> rows_;
+  TextSpan storeText(std::string_view text);
+
+  std::vector<ColumnStyle> columnStyles_;
+  std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
+  bool changed_ = false;
+};
+
+}  // namespace zel::automation

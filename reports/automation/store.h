@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zel::automation {
+
+// Stores `bytes` in `folder` (made when missing) as "<stem><n><extension>" with the first n
+// from 1 whose name is free, atomically: the file appears whole under its name or not at all,
+// and no existing file is replaced, also when two reports store at the same moment. Returns the
+// path; AutomationError naming the file and the reason (a full disk among them).
+std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension, std::string_view bytes);
+
+namespace detail {
+// Writes all of `bytes` to `fd`; AutomationError naming `path` when it cannot.
+void writeWhole(int fd, std::string_view bytes, const std::filesystem::path& path);
+}  // namespace detail
+
+}  // namespace zel::automation

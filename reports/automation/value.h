@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zel::automation {
+
+// One value for a cell: empty, a text (UTF-8), an integer or a number.
+class Value {
+ public:
+  Value() = default;
+  Value(std::string text) : data_(std::move(text)) {}
+  Value(std::string_view text) : data_(std::string(text)) {}
+  Value(const char* text) : data_(std::string(text)) {}
+  Value(int integer) : data_(std::int64_t{integer}) {}
+  Value(std::int64_t integer) : data_(integer) {}
+  Value(double number) : data_(number) {}
+
+  bool isEmpty() const { return std::holds_alternative<std::monostate>(data_); }
+  const std::string* text() const { return std::get_if<std::string>(&data_); }
+  const std::int64_t* integer() const { return std::get_if<std::int64_t>(&data_); }
+  const double* number() const { return std::get_if<double>(&data_); }
+
+  friend bool operator==(const Value&, const Value&) = default;
+
+ private:
+  std::variant<std::monostate, std::string, std::int64_t, double> data_;
+};
+
+// A two-dimensional array of values indexed [row][column] from 0; every element starts empty
+// (never set), and an element that stays empty empties its cell when the array is written.
+class ValueArray {
+ public:
+  ValueArray(std::size_t rows, std::size_t columns)
+      : rows_(rows), columns_(columns), values_(rows * columns) {}
+
+  std::size_t rows() const { return rows_; }
+  std::size_t columns() const { return columns_; }
+  Value& at(std::size_t row, std::size_t column) { return values_.at(index(row, column)); }
+  const Value& at(std::size_t row, std::size_t column) const { return values_.at(index(row, column)); }
+
+ private:
+  std::size_t index(std::size_t row, std::size_t column) const {
+    return row < rows_ && column < columns_ ? row * columns_ + column : values_.size();
+  }
+
+  std::size_t rows_;
+  std::size_t columns_;
+  std::vector<Value> values_;
+};
+
+}  // namespace zel::automation

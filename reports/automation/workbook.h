@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "reports/automation/cell_ref.h"
+#include "reports/automation/value.h"
+#include "reports/automation/workbook_document.h"
+
+class QString;
+
+namespace zel::automation {
+
+class Workbook;
+
+// A range of one worksheet, in place of Excel's Range object.
+class Range {
+ public:
+  const RangeRef& cells() const { return range_; }
+  // Value = one value: written to every cell of the range. A text that reads as a decimal
+  // number in the user's locale becomes that number; a cell keeps its template's style.
+  void setValue(const Value& value);
+  // Value = array: element [row][column] goes to the cell that far from the top left; elements
+  // outside the range are not written, cells without a set element are emptied.
+  void setValue(const ValueArray& values);
+
+ private:
+  friend class Worksheet;
+  Range(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, RangeRef range);
+
+  std::shared_ptr<Workbook> workbook_;
+  WorksheetPart* sheet_;
+  RangeRef range_;
+};
+
+// One worksheet of a workbook, in place of Excel's Worksheet object.
+class Worksheet {
+ public:
+  int number() const { return number_; }
+  // Range(first, last) in A1 notation ("A7", "AJ1117"; the same name twice for one cell);
+  // AutomationError for a name that is not a cell.
+  Range range(std::string_view first, std::string_view last) const;
+
+ private:
+  friend class Workbook;
+  Worksheet(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, int number);
+
+  std::shared_ptr<Workbook> workbook_;
+  WorksheetPart* sheet_;
+  int number_;
+};
+
+// A workbook opened from a template, in place of Excel's Workbook object.
+class Workbook : public std::enable_shared_from_this<Workbook> {
+ public:
+  Workbook(std::string_view packageBytes, std::filesystem::path templatePath);
+
+  const std::filesystem::path& templatePath() const { return templatePath_; }
+  int worksheetCount() const { return document_.worksheetCount(); }
+  // Worksheets(n).Activate: worksheet n, from 1; AutomationError when there is none.
+  Worksheet worksheet(int number);
+
+  // Visible = true: stores the workbook as "<template name><n>.xlsx" in the reports folder
+  // and opens it with the desktop's default application (stored all the same when there is
+  // none). Returns the path, for the status line.
+  std::filesystem::path show();
+
+  // The workbook as .xlsx bytes.
+  std::string save();
+
+  // The decimal separator of the user's locale, by which texts become numbers.
+  std::string decimalSeparator() const;
+
+ private:
+  std::filesystem::path templatePath_;
+  WorkbookDocument document_;
+};
+
+// A cell text from a window text.
+Value textValue(const QString& text);
+
+}  // namespace zel::automation

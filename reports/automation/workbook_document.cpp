@@ -1,0 +1,151 @@
+#include "reports/automation/workbook_document.h"
+
+#include <array>
+#include <cstring>
+
+#include "reports/automation/error.h"
+#include "reports/automation/opc.h"
+#include "reports/automation/xml_part.h"
+
+namespace zel::automation {
+
+namespace {
+
+constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr std::string_view kTemplateType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+
+// Children of <workbook> that follow <calcPr>, in schema order.
+constexpr std::array<const char*, 9> kAfterCalcPr = {"oleSize",       "customWorkbookViews", "pivotCaches",
+                                                     "smartTagPr",    "smartTagTypes",       "webPublishing",
+                                                     "fileRecoveryPr", "webPublishObjects",  "extLst"};
+
+// The relationship id of a <sheet> (r:id, whatever the prefix is called).
+std::string_view sheetRelationshipId(pugi::xml_node sheet) {
+  for (const pugi::xml_attribute a : sheet.attributes()) {
+    const std::string_view name = a.name();
+    if (name.size() > 3 && name.ends_with(":id")) return a.value();
+  }
+  return {};
+}
+
+void setAttribute(pugi::xml_node node, const char* name, const char* value) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) attribute = node.append_attribute(name);
+  attribute.set_value(value);
+}
+
+}  // namespace
+
+WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source, const PackageLimits& limits)
+    : source_(std::move(source)) {
+  try {
+    package_ = ZipPackage::read(zipBytes, limits);
+    parseXmlPart(contentTypes_, package_.part(opc::kContentTypesPart), opc::kContentTypesPart);
+    readMainPart();
+    turnIntoWorkbook();
+    parseXmlPart(workbook_, package_.part(mainPart_), mainPart_);
+    if (std::strcmp(workbook_.document_element().name(), "workbook") != 0)
+      throw AutomationError("package part " + mainPart_ + " is not a workbook");
+    const std::string relationshipsPart = opc::relationshipsPartName(mainPart_);
+    parseXmlPart(workbookRelationships_, package_.part(relationshipsPart), relationshipsPart);
+    readWorksheets();
+    removeCalculationChain();
+    requestFullCalculation();
+  } catch (const AutomationError& e) {
+    throw AutomationError(error(e.what()));
+  }
+}
+
+std::string WorkbookDocument::error(std::string_view what) const { return source_ + ": " + std::string(what); }
+
+void WorkbookDocument::readMainPart() {
+  pugi::xml_document relationships;
+  parseXmlPart(relationships, package_.part(opc::kPackageRelationshipsPart), opc::kPackageRelationshipsPart);
+  for (const opc::Relationship& r : opc::relationships(relationships))
+    if (opc::typeName(r.type) == "officeDocument" && !r.external) mainPart_ = opc::resolveTarget("", r.target);
+  if (mainPart_.empty() || !package_.contains(mainPart_)) throw AutomationError("not a workbook: no main part");
+}
+
+void WorkbookDocument::turnIntoWorkbook() {
+  const std::string type = opc::contentType(contentTypes_, mainPart_);
+  if (type == kTemplateType) opc::setOverride(contentTypes_, mainPart_, kWorkbookType);
+  else if (type != kWorkbookType) throw AutomationError("not a workbook: the main part is " + type);
+}
+
+void WorkbookDocument::readWorksheets() {
+  const auto relationships = opc::relationships(workbookRelationships_);
+  const pugi::xml_node sheets = requiredChild(workbook_.document_element(), "sheets", mainPart_);
+  for (const pugi::xml_node sheet : sheets.children("sheet")) {
+    const std::string_view id = sheetRelationshipId(sheet);
+    for (const opc::Relationship& r : relationships) {
+      if (r.id != id || opc::typeName(r.type) != "worksheet" || r.external) continue;
+      std::string part = opc::resolveTarget(mainPart_, r.target);
+      if (!package_.contains(part))
+        throw AutomationError("worksheet \"" + std::string(sheet.attribute("name").value()) + "\": part " + part +
+                              " missing");
+      worksheetParts_.push_back(std::move(part));
+    }
+  }
+}
+
+void WorkbookDocument::removeCalculationChain() {
+  pugi::xml_node root = workbookRelationships_.document_element();
+  for (pugi::xml_node node = root.child("Relationship"); node;) {
+    const pugi::xml_node next = node.next_sibling("Relationship");
+    if (opc::typeName(node.attribute("Type").value()) == "calcChain") {
+      const std::string part = opc::resolveTarget(mainPart_, node.attribute("Target").value());
+      package_.remove(part);
+      opc::removeOverride(contentTypes_, part);
+      root.remove_child(node);
+      relationshipsChanged_ = true;
+    }
+    node = next;
+  }
+}
+
+void WorkbookDocument::requestFullCalculation() {
+  pugi::xml_node root = workbook_.document_element();
+  pugi::xml_node calcPr = root.child("calcPr");
+  if (!calcPr) {
+    pugi::xml_node before;
+    for (pugi::xml_node child = root.first_child(); child && !before; child = child.next_sibling())
+      for (const char* name : kAfterCalcPr)
+        if (std::strcmp(child.name(), name) == 0) before = child;
+    calcPr = before ? root.insert_child_before("calcPr", before) : root.append_child("calcPr");
+  }
+  setAttribute(calcPr, "fullCalcOnLoad", "1");
+}
+
+WorksheetPart& WorkbookDocument::worksheet(int number) {
+  if (number < 1 || number > worksheetCount())
+    throw AutomationError(error("no worksheet " + std::to_string(number) + " (the workbook has " +
+                                std::to_string(worksheetCount()) + ")"));
+  auto& part = loaded_[number];
+  if (!part) {
+    const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
+    try {
+      part = std::make_unique<WorksheetPart>(package_.part(name), name);
+    } catch (const AutomationError& e) {
+      loaded_.erase(number);
+      throw AutomationError(error(e.what()));
+    }
+  }
+  return *part;
+}
+
+std::string WorkbookDocument::save() {
+  package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
+  package_.set(mainPart_, xmlPartText(workbook_));
+  if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
+  for (int number = 1; number <= worksheetCount(); ++number) {
+    // A worksheet that was not written and holds no formula stays as the template had it.
+    if (!loaded_.contains(number) &&
+        package_.part(worksheetParts_[static_cast<std::size_t>(number - 1)]).find("<f") == std::string::npos) continue;
+    WorksheetPart& part = worksheet(number);
+    if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
+  }
+  return package_.write();
+}
+
+}  // namespace zel::automation

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/automation/worksheet_part.h"
+#include "reports/automation/zip_package.h"
+
+namespace zel::automation {
+
+// A workbook opened from a template (.xltx) or a workbook (.xlsx) package, as a spreadsheet
+// program opens a template: an ordinary workbook that keeps everything the template holds, whose
+// formulas are recalculated when it is next opened. No Qt, no files: bytes in, bytes out.
+class WorkbookDocument {
+ public:
+  // AutomationError, naming `source`, when the bytes are not a readable workbook package.
+  WorkbookDocument(std::string_view zipBytes, std::string source, const PackageLimits& limits = {});
+
+  int worksheetCount() const { return static_cast<int>(worksheetParts_.size()); }
+  // Worksheet `number`, counted from 1 in the workbook's order; AutomationError outside.
+  WorksheetPart& worksheet(int number);
+
+  // The workbook as the bytes of an .xlsx package: parts that nothing changed are as the
+  // template had them; worksheets with formulas lose the results saved with them.
+  std::string save();
+
+ private:
+  void readMainPart();
+  void turnIntoWorkbook();
+  void readWorksheets();
+  void removeCalculationChain();
+  void requestFullCalculation();
+  std::string error(std::string_view what) const;
+
+  std::string source_;
+  ZipPackage package_;
+  pugi::xml_document contentTypes_;
+  std::string mainPart_;
+  pugi::xml_document workbook_;
+  pugi::xml_document workbookRelationships_;
+  bool relationshipsChanged_ = false;
+  std::vector<std::string> worksheetParts_;
+  std::map<int, std::unique_ptr<WorksheetPart>> loaded_;
+};
+
+}  // namespace zel::automation

@@ -1,0 +1,174 @@
+#include "reports/automation/xml_writer.h"
+
+#include <charconv>
+#include <cstring>
+
+
+namespace zel::automation::xml {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the UTF-8 sequence at the front of `s`, 0 when it is not one.
+std::size_t utf8Length(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto cont = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
+  const unsigned char lead = b(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (lead == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+    if (lead == 0xED && b(1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (lead == 0xF0 && b(1) < 0x90) return 0;
+    if (lead == 0xF4 && b(1) >= 0x90) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+void appendHexEscape(std::string& out, unsigned value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "_x00";
+  out += kHex[(value >> 4) & 0xF];
+  out += kHex[value & 0xF];
+  out += '_';
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// "_xHHHH_" at the front of `s`: a reader would take it for an escape.
+bool looksLikeEscape(std::string_view s) {
+  if (s.size() < 7 || s[0] != '_' || (s[1] != 'x' && s[1] != 'X') || s[6] != '_') return false;
+  for (std::size_t i = 2; i < 6; ++i)
+    if (!isHex(s[i])) return false;
+  return true;
+}
+
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      const std::size_t n = utf8Length(text.substr(i));
+      if (n == 0) {
+        out += kReplacement;
+        ++i;
+      } else {
+        out.append(text, i, n);
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += attribute ? "&quot;" : "\""; break;
+      case '\t': out += attribute ? "&#9;" : "\t"; break;
+      case '\n': out += attribute ? "&#10;" : "\n"; break;
+      case '\r': out += "&#13;"; break;
+      case '_':
+        if (looksLikeEscape(text.substr(i))) appendHexEscape(out, '_');
+        else out += c;
+        break;
+      default:
+        if (u < 0x20 || u == 0x7F) appendHexEscape(out, u);
+        else out += c;
+    }
+    ++i;
+  }
+}
+
+void appendUnsigned(std::string& out, std::uint64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A short element built in a buffer of its own and appended to the output at once: most cells
+// are a few dozen bytes, and one append each is much cheaper than a dozen.
+class ShortElement {
+ public:
+  ShortElement& add(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    return *this;
+  }
+  template <typename Number>
+  ShortElement& number(Number value) {
+    end_ = std::to_chars(end_, buffer_ + sizeof buffer_, value).ptr;
+    return *this;
+  }
+  ShortElement& cellStart(CellRef cell, std::uint32_t style) {
+    add("<c r=\"");
+    char letters[4];
+    std::size_t n = 0;
+    for (std::uint32_t c = cell.column + 1; c > 0 && n < sizeof letters; c = (c - 1) / 26)
+      letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0) *end_++ = letters[--n];
+    number(cell.row + 1).add("\"");
+    if (style != 0) add(" s=\"").number(style).add("\"");
+    return *this;
+  }
+  void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(end_ - buffer_)); }
+
+ private:
+  char buffer_[128];  // the longest: <c r="XFD1048576" s="4294967295"><v>-1.2345678901234567e-308</v></c>
+  char* end_ = buffer_;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void appendText(std::string& out, std::string_view text) { appendEscaped(out, text, false); }
+
+void appendAttributeValue(std::string& out, std::string_view value) {
+  out += '"';
+  appendEscaped(out, value, true);
+  out += '"';
+}
+
+void writeRowStart(std::string& out, std::uint32_t row, const Attributes& attributes) {
+  out += "<row r=\"";
+  appendUnsigned(out, std::uint64_t{row} + 1);
+  out += '"';
+  for (const auto& [name, value] : attributes) {
+    out += ' ';
+    out += name;
+    out += '=';
+    appendAttributeValue(out, value);
+  }
+  out += '>';
+}
+
+void writeRowEnd(std::string& out) { out += "</row>"; }
+
+void writeEmptyCell(std::string& out, CellRef cell, std::uint32_t style) {
+  ShortElement().cellStart(cell, style).add("/>").appendTo(out);
+}
+
+void writeNumberCell(std::string& out, CellRef cell, std::uint32_t style, double number) {
+  ShortElement().cellStart(cell, style).add("><v>").number(number == 0 ? 0.0 : number).add("</v></c>").appendTo(out);
+}
+
+void writeIntegerCell(std::string& out, CellRef cell, std::uint32_t style, std::int64_t integer) {
+  ShortElement().cellStart(cell, style).add("><v>").number(integer).add("</v></c>").appendTo(out);
+}
+
+void writeTextCell(std::string& out, CellRef cell, std::uint32_t style, std::string_view text) {
+  const bool preserve = !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
+  ShortElement()
+      .cellStart(cell, style)
+      .add(preserve ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>")
+      .appendTo(out);
+  appendText(out, text);
+  out += "</t></is></c>";
+}
+
+}  // namespace zel::automation::xml

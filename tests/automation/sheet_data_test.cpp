@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "reports/automation/error.h"
+#include "reports/automation/worksheet_part.h"
+
+namespace zel::automation {
+namespace {
+
+// A worksheet as a spreadsheet program writes one: a formatted row 2 (s=7), a column style for
+// C (s=5), a template text in B3 and a formula in D3.
+constexpr const char* kSheet =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<dimension ref="A1:D3"/><cols><col min="3" max="3" width="9" style="5"/></cols><sheetData>)"
+    R"(<row r="1" spans="1:1" ht="20"><c r="A1" s="1" t="s"><v>0</v></c></row>)"
+    R"(<row r="2" s="7" customFormat="1"/>)"
+    R"(<row r="3" spans="2:4"><c r="B3" s="2" t="s"><v>1</v></c><c r="D3" s="3"><f>B3*2</f><v>0</v></c></row>)"
+    R"(</sheetData><mergeCells count="1"><mergeCell ref="A1:D1"/></mergeCells>)"
+    R"(<headerFooter><oddHeader> &amp;CОтчет </oddHeader></headerFooter></worksheet>)";
+
+std::string sheetDataOf(const std::string& xml) {
+  const auto begin = xml.find("<sheetData>");
+  const auto end = xml.find("</sheetData>");
+  return xml.substr(begin + 11, end - begin - 11);
+}
+
+class SheetWrites : public testing::Test {
+ protected:
+  void write(const char* first, const char* last, const Value& value) {
+    sheet.data().write(rangeFromNames(first, last), value, ".");
+  }
+  void write(const char* first, const char* last, const ValueArray& values) {
+    sheet.data().write(rangeFromNames(first, last), values, ".");
+  }
+  std::string rows() { return sheetDataOf(sheet.text()); }
+
+  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml"};
+};
+
+TEST_F(SheetWrites, UnwrittenSheetKeepsAllButItsFormulaResults) {
+  std::string expected = kSheet;
+  const std::string emptyRow = R"(<row r="2" s="7" customFormat="1"/>)";
+  expected.replace(expected.find(emptyRow), emptyRow.size(), R"(<row r="2" s="7" customFormat="1"></row>)");
+  const std::string formula = R"(<f>B3*2</f><v>0</v>)";
+  expected.replace(expected.find(formula), formula.size(), R"(<f>B3*2</f>)");
+  EXPECT_EQ(sheet.text(), expected);
+  EXPECT_FALSE(sheet.data().changed());
+}
+
+TEST_F(SheetWrites, OneValueFillsTheRangeAndCellsKeepTheirStyle) {
+  write("B3", "D3", "7");
+  EXPECT_EQ(rows(),
+            R"(<row r="1" spans="1:1" ht="20"><c r="A1" s="1" t="s"><v>0</v></c></row>)"
+            R"(<row r="2" s="7" customFormat="1"></row>)"
+            R"(<row r="3"><c r="B3" s="2"><v>7</v></c><c r="C3" s="5"><v>7</v></c><c r="D3" s="3"><v>7</v></c></row>)");
+}
+
+TEST_F(SheetWrites, NewCellsTakeTheRowFormatBeforeTheColumnFormat) {
+  write("C2", "C2", "x");
+  write("C5", "C5", 1);
+  write("E5", "E5", 2.5);
+  EXPECT_NE(rows().find(R"(<row r="2" s="7" customFormat="1"><c r="C2" s="7" t="inlineStr"><is><t>x</t></is></c></row>)"),
+            std::string::npos);
+  EXPECT_NE(rows().find(R"(<row r="5"><c r="C5" s="5"><v>1</v></c><c r="E5"><v>2.5</v></c></row>)"),
+            std::string::npos);
+}
+
+TEST_F(SheetWrites, CellsAreSplicedInColumnOrder) {
+  write("A3", "A3", "a");
+  write("C3", "C3", "c");
+  write("F3", "F3", "f");
+  EXPECT_NE(rows().find(R"(<row r="3"><c r="A3" t="inlineStr"><is><t>a</t></is></c><c r="B3" s="2" t="s"><v>1</v></c>)"
+                        R"(<c r="C3" s="5" t="inlineStr"><is><t>c</t></is></c><c r="D3" s="3"><f>B3*2</f></c>)"
+                        R"(<c r="F3" t="inlineStr"><is><t>f</t></is></c></row>)"),
+            std::string::npos)
+      << rows();
+}
+
+TEST_F(SheetWrites, ArrayGoesFromTheTopLeftAndOnlyInsideTheRange) {
+  ValueArray values(3, 3);  // one row and one column more than the range
+  values.at(0, 0) = "1.5";
+  values.at(0, 1) = "01.02.23";
+  values.at(1, 1) = std::int64_t{-4};
+  values.at(0, 2) = "outside";
+  values.at(2, 0) = "outside";
+  write("A7", "B8", values);
+  EXPECT_NE(rows().find(R"(<row r="7"><c r="A7"><v>1.5</v></c><c r="B7" t="inlineStr"><is><t>01.02.23</t></is></c></row>)"
+                        R"(<row r="8"><c r="B8"><v>-4</v></c></row>)"),
+            std::string::npos)
+      << rows();
+  EXPECT_EQ(rows().find("outside"), std::string::npos);
+  EXPECT_EQ(rows().find("r=\"9\""), std::string::npos);
+}
+
+TEST_F(SheetWrites, UnsetElementsEmptyTheirCells) {
+  ValueArray values(1, 4);
+  values.at(0, 0) = "new";
+  write("A3", "D3", values);
+  // B3's template text and D3's formula are gone, their formats stay; C3 has its column format.
+  EXPECT_NE(rows().find(R"(<row r="3"><c r="A3" t="inlineStr"><is><t>new</t></is></c><c r="B3" s="2"/>)"
+                        R"(<c r="C3" s="5"/><c r="D3" s="3"/></row>)"),
+            std::string::npos)
+      << rows();
+}
+
+TEST_F(SheetWrites, ArraySmallerThanTheRangeEmptiesTheRest) {
+  write("A10", "B11", "old");
+  ValueArray values(1, 1);
+  values.at(0, 0) = "kept";
+  write("A10", "B11", values);
+  EXPECT_NE(rows().find(R"(<row r="10"><c r="A10" t="inlineStr"><is><t>kept</t></is></c></row>)"), std::string::npos);
+  EXPECT_EQ(rows().find("old"), std::string::npos);
+  EXPECT_EQ(rows().find("r=\"11\""), std::string::npos);
+}
+
+TEST_F(SheetWrites, LaterWritesReplaceEarlierOnes) {
+  write("A7", "C9", "1");
+  write("B8", "B8", "2");
+  write("C7", "D7", "3");
+  EXPECT_NE(rows().find(R"(<row r="7"><c r="A7"><v>1</v></c><c r="B7"><v>1</v></c><c r="C7" s="5"><v>3</v></c>)"
+                        R"(<c r="D7"><v>3</v></c></row><row r="8"><c r="A8"><v>1</v></c><c r="B8"><v>2</v></c>)"),
+            std::string::npos)
+      << rows();
+}
+
+TEST_F(SheetWrites, DimensionCoversTheWrittenCells) {
+  write("A7", "BX7174", 0);
+  EXPECT_NE(sheet.text().find(R"(<dimension ref="A1:BX7174"/>)"), std::string::npos);
+}
+
+TEST_F(SheetWrites, TextsReadAsNumbersOnlyInTheirLocale) {
+  sheet.data().write(rangeFromNames("A7", "A7"), Value("12,5"), ",");
+  sheet.data().write(rangeFromNames("B7", "B7"), Value("12.5"), ",");
+  EXPECT_NE(rows().find(R"(<c r="A7"><v>12.5</v></c><c r="B7" t="inlineStr"><is><t>12.5</t></is></c>)"),
+            std::string::npos);
+}
+
+TEST_F(SheetWrites, ValuesACellCannotHoldAreErrors) {
+  EXPECT_THROW(write("A7", "A7", std::numeric_limits<double>::quiet_NaN()), AutomationError);
+  EXPECT_THROW(write("A7", "A7", std::numeric_limits<double>::infinity()), AutomationError);
+  EXPECT_THROW(write("A7", "A7", std::string(32768, 'x')), AutomationError);
+  EXPECT_NO_THROW(write("A7", "A7", std::string(32767, 'x')));
+  std::string cyrillic;
+  for (int i = 0; i < 32767; ++i) cyrillic += "Ж";
+  EXPECT_NO_THROW(write("A7", "A7", cyrillic));
+  try {
+    write("C7", "C7", std::numeric_limits<double>::infinity());
+  } catch (const AutomationError& e) {
+    EXPECT_STREQ(e.what(), "cell C7: the number is not finite");
+  }
+}
+
+TEST(SheetParts, CellsAndRowsWithoutNumbersAreNamed) {
+  WorksheetPart sheet(R"(<worksheet><sheetData><row><c><v>1</v></c><c s="2"><v>2</v></c></row>)"
+                      R"(<row><c r="B2"><v>3</v></c></row></sheetData></worksheet>)",
+                      "sheet");
+  sheet.data().write(rangeFromNames("A1", "A1"), Value(9), ".");
+  EXPECT_EQ(sheetDataOf(sheet.text()), R"(<row r="1"><c r="A1"><v>9</v></c><c r="B1" s="2"><v>2</v></c></row>)"
+                                       R"(<row r="2"><c r="B2"><v>3</v></c></row>)");
+}
+
+TEST(SheetParts, WhatIsNoWorksheetIsAnError) {
+  EXPECT_THROW(WorksheetPart("<workbook><sheetData/></workbook>", "s"), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet/>", "s"), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet><sheetData>", "s"), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet><sheetData><row r=\"0\"/></sheetData></worksheet>", "s"), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet><sheetData><row r=\"2\"><c r=\"A1\"/></row></sheetData></worksheet>", "s"),
+               AutomationError);
+  try {
+    WorksheetPart("<worksheet><sheetData></worksheet>", "xl/worksheets/sheet2.xml");
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet2.xml is not XML"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace zel::automation

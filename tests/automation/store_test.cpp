@@ -1,0 +1,68 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "reports/automation/error.h"
+#include "reports/automation/store.h"
+#include "test_support.h"
+
+namespace zel::automation {
+namespace {
+
+using test::readFile;
+using test::TemporaryFolder;
+
+TEST(NumberedStore, TakesTheFirstFreeNumber) {
+  TemporaryFolder temp;
+  const auto folder = temp.path() / "Отчеты";  // made on the first store
+  EXPECT_EQ(storeNumbered(folder, "Отчет РП ОНК-140К", ".xlsx", "one"), folder / "Отчет РП ОНК-140К1.xlsx");
+  EXPECT_EQ(storeNumbered(folder, "Отчет РП ОНК-140К", ".xlsx", "two"), folder / "Отчет РП ОНК-140К2.xlsx");
+  std::filesystem::remove(folder / "Отчет РП ОНК-140К1.xlsx");
+  EXPECT_EQ(storeNumbered(folder, "Отчет РП ОНК-140К", ".xlsx", "three"), folder / "Отчет РП ОНК-140К1.xlsx");
+  EXPECT_EQ(readFile(folder / "Отчет РП ОНК-140К1.xlsx"), "three");
+  EXPECT_EQ(readFile(folder / "Отчет РП ОНК-140К2.xlsx"), "two");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);  // no temporary left
+}
+
+TEST(NumberedStore, NeverReplacesAFileWhenReportsStoreAtOnce) {
+  TemporaryFolder temp;
+  constexpr int kReports = 8;
+  std::vector<std::filesystem::path> stored(kReports);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kReports; ++i)
+    threads.emplace_back([&, i] { stored[i] = storeNumbered(temp.path(), "R", ".xlsx", std::to_string(i)); });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kReports; ++i) EXPECT_EQ(readFile(stored[i]), std::to_string(i));
+  for (int n = 1; n <= kReports; ++n) EXPECT_TRUE(std::filesystem::exists(temp.path() / ("R" + std::to_string(n) + ".xlsx")));
+}
+
+TEST(NumberedStore, FailuresSayWhichFile) {
+  TemporaryFolder temp;
+  test::writeFile(temp.path() / "file", "x");
+  try {
+    storeNumbered(temp.path() / "file" / "Отчеты", "R", ".xlsx", "x");
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot create folder " + (temp.path() / "file" / "Отчеты").string()),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(NumberedStore, FullDiskIsAnError) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  try {
+    detail::writeWhole(full, std::string(100000, 'x'), "/reports/R1.xlsx");
+    ADD_FAILURE();
+  } catch (const AutomationError& e) {
+    EXPECT_STREQ(e.what(), "cannot store /reports/R1.xlsx: No space left on device (the disk is full)");
+  }
+  ::close(full);
+}
+
+}  // namespace
+}  // namespace zel::automation

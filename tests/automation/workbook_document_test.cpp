@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "reports/automation/error.h"
+#include "reports/automation/workbook_document.h"
+#include "test_support.h"
+
+namespace zel::automation {
+namespace {
+
+using test::templateBytes;
+using test::templateWithPart;
+
+constexpr const char* kTemplateType = "spreadsheetml.template.main+xml";
+constexpr const char* kWorkbookType = "spreadsheetml.sheet.main+xml";
+
+std::string errorOf(std::string_view bytes) {
+  try {
+    WorkbookDocument document(bytes, "Отчет.xltx");
+    return "";
+  } catch (const AutomationError& e) {
+    return e.what();
+  }
+}
+
+class FromTemplate : public testing::Test {
+ protected:
+  ZipPackage saved() { return ZipPackage::read(document.save()); }
+
+  ZipPackage original = ZipPackage::read(templateBytes());
+  WorkbookDocument document{templateBytes(), "Отчет тест.xltx"};
+};
+
+TEST_F(FromTemplate, IsAnOrdinaryWorkbook) {
+  ASSERT_NE(original.part("[Content_Types].xml").find(kTemplateType), std::string::npos);
+  const ZipPackage package = saved();
+  EXPECT_EQ(package.part("[Content_Types].xml").find(kTemplateType), std::string::npos);
+  EXPECT_NE(package.part("[Content_Types].xml").find(R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"),
+            std::string::npos);
+  EXPECT_EQ(document.worksheetCount(), 4);
+}
+
+TEST_F(FromTemplate, DropsTheCalculationChainAndRecalculatesOnLoad) {
+  ASSERT_TRUE(original.contains("xl/calcChain.xml"));
+  const ZipPackage package = saved();
+  EXPECT_FALSE(package.contains("xl/calcChain.xml"));
+  EXPECT_EQ(package.part("[Content_Types].xml").find("calcChain"), std::string::npos);
+  EXPECT_EQ(package.part("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+  EXPECT_NE(package.part("xl/_rels/workbook.xml.rels").find("worksheets/sheet4.xml"), std::string::npos);
+  EXPECT_NE(package.part("xl/workbook.xml").find(R"(<calcPr iterateCount="100" refMode="A1" iterate="false" iterateDelta="0.001" fullCalcOnLoad="1"/>)"),
+            std::string::npos);
+}
+
+TEST_F(FromTemplate, PartsNothingChangedAreByteIdentical) {
+  document.worksheet(2).data().write(rangeFromNames("A5", "D3204"), Value("1"), ".");
+  document.worksheet(3);  // looked at, not written
+  const ZipPackage package = saved();
+  for (const std::string& name : original.names()) {
+    if (name == "[Content_Types].xml" || name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" ||
+        name == "xl/calcChain.xml" || name == "xl/worksheets/sheet2.xml" ||
+        name == "xl/worksheets/sheet1.xml")  // has formulas
+      continue;
+    ASSERT_TRUE(package.contains(name)) << name;
+    EXPECT_EQ(package.part(name), original.part(name)) << name;
+  }
+  EXPECT_NE(package.part("xl/worksheets/sheet2.xml"), original.part("xl/worksheets/sheet2.xml"));
+  EXPECT_EQ(package.names().size(), original.names().size() - 1);
+}
+
+TEST_F(FromTemplate, WorkbookKeepsWhatTheSheetHeldAroundTheWrittenCells) {
+  document.worksheet(1).data().write(rangeFromNames("B4", "B4"), Value("12.5"), ".");
+  const std::string sheet = saved().part("xl/worksheets/sheet1.xml");
+  for (const char* kept : {R"(<mergeCell ref="A1:F1"/>)", R"(<c r="A1" s="1" t="s"><v>0</v></c>)",
+                           R"(<c r="B5" s="4"><f aca="false">B4*2</f></c>)", R"(orientation="landscape")",
+                           R"(<oddHeader>&amp;CПротокол проверки регистратора</oddHeader>)",
+                           R"(<col collapsed="false" customWidth="true" hidden="false" outlineLevel="0" max="1" min="1" style="0" width="22.32"/>)",
+                           R"(<row r="4" customFormat="false" ht="14.15" hidden="false" customHeight="true" outlineLevel="0" collapsed="false"><c r="A4" s="2" t="s"><v>2</v></c><c r="B4" s="4"><v>12.5</v></c></row>)"})
+    EXPECT_NE(sheet.find(kept), std::string::npos) << kept;
+}
+
+TEST_F(FromTemplate, FormulaResultsAreDroppedSoThatTheyAreComputedOnOpening) {
+  document.worksheet(2).data().write(rangeFromNames("B5", "B5"), Value(3), ".");
+  const std::string sheet = saved().part("xl/worksheets/sheet1.xml");  // not written itself
+  EXPECT_NE(sheet.find(R"(<c r="B6" s="4"><f aca="false">SUM(Перегрузки!B5:B3204)</f></c>)"), std::string::npos);
+  EXPECT_EQ(sheet.find("</f><v>"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="A5" s="2" t="s"><v>3</v></c>)"), std::string::npos);  // other cells keep theirs
+}
+
+TEST_F(FromTemplate, WorksheetsCountFromOne) {
+  EXPECT_NO_THROW(document.worksheet(1));
+  EXPECT_NO_THROW(document.worksheet(4));
+  for (int number : {0, 5, -1}) {
+    try {
+      document.worksheet(number);
+      ADD_FAILURE() << number;
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Отчет тест.xltx: no worksheet " + std::to_string(number) + " (the workbook has 4)");
+    }
+  }
+}
+
+TEST(Workbooks, OpenAsWellAsTemplates) {
+  const std::string saved = WorkbookDocument(templateBytes(), "t").save();
+  WorkbookDocument again(saved, "Отчет1.xlsx");
+  EXPECT_EQ(again.worksheetCount(), 4);
+  EXPECT_NE(ZipPackage::read(again.save()).part("[Content_Types].xml").find(kWorkbookType), std::string::npos);
+}
+
+TEST(Workbooks, CalculationSettingsAreAddedInSchemaOrder) {
+  const std::string workbook =
+      test::replaced(ZipPackage::read(templateBytes()).part("xl/workbook.xml"),
+                     R"(<calcPr iterateCount="100" refMode="A1" iterate="false" iterateDelta="0.001"/>)", "");
+  WorkbookDocument document(templateWithPart("xl/workbook.xml", workbook), "t");
+  const std::string saved = ZipPackage::read(document.save()).part("xl/workbook.xml");
+  EXPECT_NE(saved.find(R"(</definedNames><calcPr fullCalcOnLoad="1"/><extLst>)"), std::string::npos) << saved;
+}
+
+struct BadPackage {
+  const char* what;
+  std::string bytes;
+  const char* error;
+};
+
+std::vector<BadPackage> badPackages() {
+  const std::string types = ZipPackage::read(templateBytes()).part("[Content_Types].xml");
+  const std::string document = test::replaced(types, "spreadsheetml.template", "wordprocessingml.document");
+  const std::string macros = test::replaced(types, "application/vnd.openxmlformats-officedocument.spreadsheetml.template",
+                                            "application/vnd.ms-excel.template.macroEnabled");
+  return {
+      {"empty file", "", "Отчет.xltx: not a zip package"},
+      {"text file", "Организация\tОператор\n", "Отчет.xltx: not a zip package"},
+      {"cut short", templateBytes().substr(0, templateBytes().size() / 2), "Отчет.xltx: not a zip package"},
+      {"no content types", templateWithPart("[Content_Types].xml", ""), "package part [Content_Types].xml missing"},
+      {"no package relationships", templateWithPart("_rels/.rels", ""), "package part _rels/.rels missing"},
+      {"a text document", templateWithPart("[Content_Types].xml", document), "not a workbook: the main part is"},
+      {"macros", templateWithPart("[Content_Types].xml", macros), "not a workbook: the main part is"},
+      {"no main part", templateWithPart("xl/workbook.xml", ""), "not a workbook: no main part"},
+      {"broken workbook XML", templateWithPart("xl/workbook.xml", "<workbook><sheets>"), "xl/workbook.xml is not XML"},
+      {"no sheets", templateWithPart("xl/workbook.xml", "<workbook/>"), "xl/workbook.xml has no <sheets>"},
+      {"missing worksheet", templateWithPart("xl/worksheets/sheet3.xml", ""),
+       "worksheet \"Координаты\": part xl/worksheets/sheet3.xml missing"},
+  };
+}
+
+TEST(Workbooks, DamagedPackagesAreErrorsThatSayWhat) {
+  for (const BadPackage& bad : badPackages()) {
+    const std::string error = errorOf(bad.bytes);
+    EXPECT_NE(error.find(bad.error), std::string::npos) << bad.what << ": " << error;
+    EXPECT_TRUE(error.starts_with("Отчет.xltx: ")) << bad.what << ": " << error;
+  }
+}
+
+TEST(Workbooks, BrokenWorksheetIsAnErrorWhenReached) {
+  WorkbookDocument document(templateWithPart("xl/worksheets/sheet2.xml", "<worksheet><sheetData>"), "Отчет.xltx");
+  EXPECT_NO_THROW(document.worksheet(1));
+  try {
+    document.worksheet(2);
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("Отчет.xltx: package part xl/worksheets/sheet2.xml is not XML"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(document.worksheet(2), AutomationError);  // and again, not a half-read sheet
+}
+
+TEST(Workbooks, PackageLimitsRefuseOversizedParts) {
+  PackageLimits limits;
+  limits.maxPartSize = 1000;
+  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
+  limits = {};
+  limits.maxParts = 3;
+  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
+}
+
+}  // namespace
+}  // namespace zel::automation
