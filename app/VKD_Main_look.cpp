@@ -53,7 +53,7 @@ void TForm_LMX_Main::applyLook() {
 
   // Captions under the edits: small and quiet.
   for (QLabel* caption : Panel_Info->findChildren<QLabel*>()) {
-    if (!caption->property("caption").toBool()) continue;
+    if (!caption->property("editCaption").toBool()) continue;
     QFont small = caption->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     small.setBold(false);

@@ -8,7 +8,8 @@
 namespace zel::app {
 
 ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationDisplayName(kApplicationTitle);
+  // The name, not the display name: Qt would append a display name to every window caption.
+  setApplicationName(kApplicationTitle);
 }
 
 bool ZelApplication::notify(QObject* receiver, QEvent* event) {

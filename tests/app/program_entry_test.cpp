@@ -25,6 +25,11 @@ class Throwing : public QObject {
   bool standard_;
 };
 
+TEST(ProgramEntry, ApplicationCarriesTheTitle) {
+  EXPECT_EQ(QCoreApplication::applicationName(),
+            QStringLiteral("Lumatrex - Контроль регистраторов параметров ОНК-140 и ОНК-160"));
+}
+
 TEST(ProgramEntry, ExceptionFromAnEventHandlerIsShownWithTheApplicationTitle) {
   struct Case {
     bool standard;
