@@ -1,0 +1,178 @@
+#include "app/VKD_Main.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QPainter>
+#include <algorithm>
+
+#include "app/VKD_About.h"
+#include "app/file_list_view.h"
+#include "app/zel_settings.h"
+#include "platform/file_version.h"
+
+TForm_LMX_Main* Form_LMX_Main = nullptr;
+
+// Resources of a static library are registered by hand; the macro works only outside namespaces.
+static void initFormsResources() { Q_INIT_RESOURCE(forms); }
+
+namespace {
+
+const QString kOpenDialogFilter = QStringLiteral(
+    "Данные РП ОНК-140 (DOS)|*.bin|Данные РП ОНК-140 (WIN)|*.bin|Данные РП ОНК-140М|*.sai|"
+    "Данные РП ОНК-160С|*.sai|Данные РП ОНК-160М|*.qir|Данные РП ОНК-160Б|*.qir|"
+    "Данные РП (формат DMX)|*.dmx|Данные РП (формат ZEL)|*.zel");
+
+const QString kDropReaderDataText = QStringLiteral(
+    "Сохраните данные КИР-3!\nДля записи данных нажмите кнопку \"Ок\".\n\n"
+    "Для продолжения нажмите кнопку \"Отмена\". \nДанные будут потеряны.");
+
+}  // namespace
+
+QString MainCaption(std::uint32_t versionWord) {
+  return QStringLiteral("ZEL v ") + zel::platform::versionText(versionWord) +
+         QStringLiteral(" - Создание отчетов РП ОНК-140, ОНК-160");
+}
+
+QString ProgramExecutable(const QString& programDir) { return zel::app::programFile(programDir, QStringLiteral("ZEL")); }
+
+TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
+    : QMainWindow(owner), Image140(kImage140Size, 0), Image(kImageSize, 0) {
+  initFormsResources();
+  setupUi(this);
+  OpenDialog_RP = {QStringLiteral("Открыть файл данных РП ОНК-140, ОНК-160"), kOpenDialogFilter, 1,
+                   QStringLiteral("Файлы"), QString(), QString()};
+  SaveDialog_RP = {QStringLiteral("Сохранить файл данных РП ОНК-140, ОНК-160"), QString(), 1, QString(), QString(),
+                   QStringLiteral("bin")};
+  applyLook();
+  connectHandlers();
+
+  ProgramDir = QDir::currentPath();
+  readSettings();
+  ClearView();
+  setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
+  ReportDesc.clear();
+  PassportLines = QStringList(kPassportLineCount, QString());
+  Panel_Info->setEnabled(false);
+  if (!QDir::setCurrent(WorkDir)) WorkDir = QStringLiteral("C:");
+  FillDriveList(WorkDir);
+}
+
+void TForm_LMX_Main::readSettings() {
+  const zel::app::ZelSettings settings = zel::app::readZelSettings(ProgramDir);
+  WorkDir = settings.workDir;
+  // A number that names no style leaves the list as the form has it: details.
+  if (const auto style = zel::app::listStyleFromSetting(settings.listStyle)) ListView_FileList->setViewStyle(*style);
+}
+
+void TForm_LMX_Main::connectHandlers() {
+  connect(Image_Logo, &zel::app::ClickableLabel::clicked, this, &TForm_LMX_Main::Image_LogoClick);
+  connect(BitBtn_vsIcon, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsIconClick);
+  connect(BitBtn_vsList, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsListClick);
+  connect(BitBtn_vsReport, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsReportClick);
+}
+
+std::array<QLineEdit*, TForm_LMX_Main::kIdentificationEditCount> TForm_LMX_Main::IdentificationEdits() const {
+  return {Edit_O_Marka, Edit_O_ZN,  Edit_O_KN,   Edit_K_Marka, Edit_K_ZN,      Edit_K_God,     Edit_K_A,
+          Edit_K_Izg,   Edit_K_Vlad, Edit_CO_Org, Edit_CO_FIO,  Edit_CO_NUd,    Edit_CO_DateUd, Edit_CO_DataSchit,
+          Edit_K_RN};
+}
+
+void TForm_LMX_Main::SetBadgeLook(LimiterBadge badge, bool lit) {
+  const std::array<std::pair<zel::app::BadgeShape*, QLabel*>, kLimiterBadgeCount> badges = {{
+      {Shape_140K, Label_140K},
+      {Shape_140M, Label_140M},
+      {Shape_160B, Label_160B},
+      {Shape_160M, Label_160M},
+      {Shape_160C, Label_160C},
+  }};
+  const auto& [shape, label] = badges.at(static_cast<std::size_t>(badge));
+  zel::app::applyBadgeLook(*shape, *label, lit ? zel::app::kBadgeLit : zel::app::kBadgeGrey);
+}
+
+void TForm_LMX_Main::ClearView() {
+  for (std::size_t badge = 0; badge < kLimiterBadgeCount; ++badge) SetBadgeLook(LimiterBadge(badge), false);
+
+  SetStatusImage(kStatusReady);
+  Label_Status->setText(QStringLiteral("Система готова к работе"));
+  Label_FileName->setText(QStringLiteral("Файл не выбран"));
+
+  std::fill(Image140.begin(), Image140.end(), std::uint8_t{0});
+
+  Integrity.rows.clear();
+  ListView_Ks->setRows(Integrity.rows);
+
+  using zel::formats::ChartId;
+  const std::array<std::pair<ChartWidget*, ChartId>, zel::formats::kChartCount> charts = {{
+      {Chart_M, ChartId::Load},
+      {Chart_ERR, ChartId::Error},
+      {Chart_RN, ChartId::Mode},
+  }};
+  for (const auto& [chart, id] : charts) {
+    Integrity.chart(id).clear();
+    chart->setData(Integrity.chart(id));
+  }
+
+  for (QLineEdit* edit : IdentificationEdits()) edit->clear();
+  TypeName.clear();
+}
+
+void TForm_LMX_Main::SetStatusImage(int index) {
+  QPixmap canvas(16, 16);
+  canvas.fill(Qt::black);
+  if (index >= 0 && index < static_cast<int>(ImageList_Status16.size())) {
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, ImageList_Status16[static_cast<std::size_t>(index)]);
+  }
+  Image_Status->setPixmap(canvas);
+}
+
+void TForm_LMX_Main::ReleaseSpeedButton(QAbstractButton* button) {
+  // An exclusive group keeps one button down; releasing it needs the group's exclusiveness lifted.
+  ButtonGroup_Commands->setExclusive(false);
+  button->setChecked(false);
+  ButtonGroup_Commands->setExclusive(true);
+}
+
+bool TForm_LMX_Main::AskDropReaderData() {
+  const bool completing = Panel_Info->isEnabledTo(this) && CurrentFile().contains(QStringLiteral("qir3"));
+  if (!completing) return true;
+  const auto answer = zel::platform::messageBox(this, QStringLiteral("Внимание"), kDropReaderDataText,
+                                                zel::platform::MessageIcon::Warning,
+                                                zel::platform::MessageButtons::OkCancel);
+  // OK: keep the data so that the user can save them first.
+  return answer == zel::platform::DialogButton::Cancel;
+}
+
+void TForm_LMX_Main::FormClose() {
+  // A file that cannot be written changes nothing: the program ends all the same.
+  zel::app::writeZelSettings(ProgramDir, {static_cast<int>(ListView_FileList->viewStyle()), WorkDir});
+}
+
+void TForm_LMX_Main::FormResize() {
+  Label_FileName->setVisible(true);
+  Label_FileName->clear();
+}
+
+void TForm_LMX_Main::Image_LogoClick() {
+  auto* about = new TForm_About(this, ProgramDir);
+  about->exec();
+}
+
+void TForm_LMX_Main::BitBtn_vsIconClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::LargeIcons); }
+void TForm_LMX_Main::BitBtn_vsListClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::List); }
+void TForm_LMX_Main::BitBtn_vsReportClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::Details); }
+
+// The drive box and the file list are filled by the browser.
+void TForm_LMX_Main::FillDriveList(const QString& path) { FillFileList(path); }
+void TForm_LMX_Main::FillFileList(const QString&) {}
+
+void TForm_LMX_Main::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm_LMX_Main::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The main window: the one window that holds the state of the program (program and browsed folder, the
+// loaded image, the identification, the limiter type) and shows it: badges, status line, file browser,
+// identification edits, verdict table and charts.
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/integrity_model.h"
+#include "platform/dialogs.h"
+#include "ui_main_window.h"
+
+class QAbstractButton;
+
+// The type badges, top to bottom in the left column.
+enum class LimiterBadge : int { K140 = 0, M140 = 1, B160 = 2, M160 = 3, C160 = 4 };
+inline constexpr std::size_t kLimiterBadgeCount = 5;
+
+class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
+  Q_OBJECT
+ public:
+  static constexpr std::size_t kImage140Size = 26000;
+  static constexpr std::size_t kImageSize = 300000;
+  static constexpr int kPassportLineCount = 17;
+  static constexpr int kIdentificationEditCount = 15;
+
+  // Status icons of ImageList_Status16.
+  static constexpr int kStatusReady = 0;
+  static constexpr int kStatusWorking = 1;
+  static constexpr int kStatusError = 2;
+
+  explicit TForm_LMX_Main(QWidget* owner = nullptr);
+
+  // ---- state
+  QString ProgramDir;  // the current folder at start; never changes
+  QString WorkDir;     // the browsed folder
+  QString TypeName;    // "ОНК-140" ... "ОНК-160Б"; empty while nothing is loaded
+  QStringList ReportDesc;
+  QStringList PassportLines;
+  bool TypeChosen = false;
+  int SortColumn = 0;
+  int BytesRead = 0;
+  std::vector<std::uint8_t> Image140;  // kImage140Size bytes
+  std::vector<std::uint8_t> Image;     // kImageSize bytes
+  int BusyFlag = 0;                    // 1 while the Open or Save command runs
+  zel::formats::IntegrityView Integrity;  // what the verdict table and the charts show
+  zel::platform::FileDialogState OpenDialog_RP;
+  zel::platform::FileDialogState SaveDialog_RP;
+  std::array<QPixmap, 3> ImageList_Status16;
+
+  // The current file and the format selector live in the open dialog.
+  QString& CurrentFile() { return OpenDialog_RP.fileName; }
+  int& RecorderFormat() { return OpenDialog_RP.filterIndex; }
+
+  // ---- view
+  void ClearView();
+  void SetStatusImage(int index);
+  void SetBadgeLook(LimiterBadge badge, bool lit);
+  // Edits of the identification, in the order ClearView empties them.
+  std::array<QLineEdit*, kIdentificationEditCount> IdentificationEdits() const;
+  // Shows `button` of the command group released.
+  void ReleaseSpeedButton(QAbstractButton* button);
+
+  // The unsaved reader-device data question; true when the action may go on.
+  bool AskDropReaderData();
+
+  // ---- handlers
+  void FormClose();
+  void FormResize();
+  void Image_LogoClick();
+  void BitBtn_vsIconClick();
+  void BitBtn_vsListClick();
+  void BitBtn_vsReportClick();
+
+  // ---- browser
+  void FillDriveList(const QString& path);
+  void FillFileList(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void applyLook();
+  void applyPictures();
+  void connectHandlers();
+  void readSettings();
+};
+
+extern TForm_LMX_Main* Form_LMX_Main;
+
+// "ZEL v <major>.<minor> - Создание отчетов РП ОНК-140, ОНК-160".
+QString MainCaption(std::uint32_t versionWord);
+// The program's executable in the program folder, whose version the captions show.
+QString ProgramExecutable(const QString& programDir);

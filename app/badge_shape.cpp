@@ -1,0 +1,41 @@
+#include "app/badge_shape.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace zel::app {
+
+BadgeShape::BadgeShape(QWidget* parent)
+    : QWidget(parent), brush_(rgbFromBgr(kBadgeGrey.brush)), pen_(rgbFromBgr(kBadgeGrey.pen)) {}
+
+void BadgeShape::setColors(QColor brush, QColor pen) {
+  brush_ = brush;
+  pen_ = pen;
+  update();
+}
+
+void BadgeShape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(brush_);
+  painter.setPen(QPen(pen_, 1.5));
+  const qreal radius = qMin(width(), height()) / 4.0;
+  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+}
+
+void applyBadgeLook(BadgeShape& shape, QLabel& label, const BadgeLook& look) {
+  shape.setColors(QColor(rgbFromBgr(look.brush)), QColor(rgbFromBgr(look.pen)));
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, QColor(rgbFromBgr(look.font)));
+  label.setPalette(palette);
+}
+
+void setArialBlackFont(QLabel& label, int pointSize) {
+  QFont font(QStringLiteral("Arial Black"), pointSize, QFont::Bold);
+  font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  label.setFont(font);
+}
+
+}  // namespace zel::app

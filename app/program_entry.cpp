@@ -1,0 +1,50 @@
+#include "app/program_entry.h"
+
+#include <memory>
+
+#include "app/VKD_Main.h"
+#include "platform/dialogs.h"
+
+namespace zel::app {
+
+ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The name, not the display name: Qt would append a display name to every window caption.
+  setApplicationName(kApplicationTitle);
+}
+
+bool ZelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    showCurrentException();
+    return false;
+  }
+}
+
+void showCurrentException() {
+  QString text;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    text = QString::fromLocal8Bit(error.what());
+  } catch (...) {
+  }
+  platform::messageBox(nullptr, kApplicationTitle, text, platform::MessageIcon::Error);
+}
+
+int runProgram(int& argc, char** argv) {
+  ZelApplication application(argc, argv);
+  try {
+    auto window = std::make_unique<TForm_LMX_Main>();
+    Form_LMX_Main = window.get();
+    window->showMaximized();
+    QApplication::exec();
+    Form_LMX_Main = nullptr;
+  } catch (...) {
+    Form_LMX_Main = nullptr;
+    showCurrentException();
+  }
+  return 0;
+}
+
+}  // namespace zel::app
