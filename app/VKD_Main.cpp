@@ -9,6 +9,7 @@
 #include "app/VKD_About.h"
 #include "app/file_list_view.h"
 #include "app/zel_settings.h"
+#include "platform/drives.h"
 #include "platform/file_version.h"
 
 TForm_LMX_Main* Form_LMX_Main = nullptr;
@@ -46,6 +47,7 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
                    QStringLiteral("bin")};
   applyLook();
   connectHandlers();
+  setUpBrowser();
 
   ProgramDir = QDir::currentPath();
   readSettings();
@@ -54,12 +56,14 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   ReportDesc.clear();
   PassportLines = QStringList(kPassportLineCount, QString());
   Panel_Info->setEnabled(false);
-  if (!QDir::setCurrent(WorkDir)) WorkDir = QStringLiteral("C:");
+  if (!zel::platform::setCurrentFolder(WorkDir)) WorkDir = QStringLiteral("C:");
   FillDriveList(WorkDir);
 }
 
 void TForm_LMX_Main::readSettings() {
-  const zel::app::ZelSettings settings = zel::app::readZelSettings(ProgramDir);
+  // The browsed folder is kept in drive-letter form; the program folder's form is its default.
+  const QString programFolder = zel::platform::toDriveLetterPath(ProgramDir).value_or(QStringLiteral("C:"));
+  const zel::app::ZelSettings settings = zel::app::readZelSettings(ProgramDir, programFolder);
   WorkDir = settings.workDir;
   // A number that names no style leaves the list as the form has it: details.
   if (const auto style = zel::app::listStyleFromSetting(settings.listStyle)) ListView_FileList->setViewStyle(*style);
@@ -162,10 +166,6 @@ void TForm_LMX_Main::Image_LogoClick() {
 void TForm_LMX_Main::BitBtn_vsIconClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::LargeIcons); }
 void TForm_LMX_Main::BitBtn_vsListClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::List); }
 void TForm_LMX_Main::BitBtn_vsReportClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::Details); }
-
-// The drive box and the file list are filled by the browser.
-void TForm_LMX_Main::FillDriveList(const QString& path) { FillFileList(path); }
-void TForm_LMX_Main::FillFileList(const QString&) {}
 
 void TForm_LMX_Main::closeEvent(QCloseEvent* event) {
   FormClose();

@@ -81,6 +81,22 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   // ---- browser
   void FillDriveList(const QString& path);
   void FillFileList(const QString& path);
+  // The file list's order under SortColumn: negative, 0 or positive as `first` sorts before, with or after.
+  int ListView_FileListCompare(const zel::app::FileListEntry& first, const zel::app::FileListEntry& second) const;
+  void ComboBoxEx_DriverSelect(int index);
+  void ListView_FileListDblClick();
+  void ListView_FileListKeyPress(QChar key);
+  std::array<QPixmap, 5> ImageList_Drivers;  // fixed, optical, removable, network, folder
+  std::array<QPixmap, 3> ImageList_DirSmall;  // parent folder, folder, file
+  std::array<QPixmap, 3> ImageList_DirLarge;
+
+  // ---- selection and recognition
+  // `item` (a row of the file list) lost (`selected` false) or gained the selection.
+  void ListView_FileListSelectItem(int item, bool selected);
+  void SpeedButton_OpenClick();
+  // True when the block of `length` bytes at `offset` in the file `path` (drive-letter form) fails the
+  // block checksum.
+  bool IsBlockChecksumBad(const QString& path, int offset, int length) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +107,8 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void applyPictures();
   void connectHandlers();
   void readSettings();
+  void setUpBrowser();
+  void recogniseAndLoad(const QString& path);
 };
 
 extern TForm_LMX_Main* Form_LMX_Main;

@@ -128,12 +128,10 @@ int compareFileListEntries(const FileListEntry& first, const FileListEntry& seco
 }
 
 void sortFileList(std::vector<FileListEntry>& entries) {
-  for (int sortColumn : {0, 2}) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [sortColumn](const FileListEntry& a, const FileListEntry& b) {
-                       return compareFileListEntries(a, b, sortColumn) < 0;
-                     });
-  }
+  int sortColumn = 0;
+  sortFileList(entries, sortColumn, [&sortColumn](const FileListEntry& a, const FileListEntry& b) {
+    return compareFileListEntries(a, b, sortColumn);
+  });
 }
 
 QString folderAfterDriveChoice(const QString& workDir, const QString& caption, int indent) {

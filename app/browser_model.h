@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -77,6 +78,17 @@ int compareFileListEntries(const FileListEntry& first, const FileListEntry& seco
 
 // Sort by caption, then stably by kind key: folders before files, each kind by caption.
 void sortFileList(std::vector<FileListEntry>& entries);
+
+// The same two sorts with the list's own comparison: `sortColumn` is set to 0 for the first and to 2 for
+// the second, and `compare(first, second)` (negative, 0 or positive) reads it. `sortColumn` stays 2.
+template <class Compare>
+void sortFileList(std::vector<FileListEntry>& entries, int& sortColumn, Compare compare) {
+  for (const int column : {0, 2}) {
+    sortColumn = column;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&compare](const FileListEntry& a, const FileListEntry& b) { return compare(a, b) < 0; });
+  }
+}
 
 // The folder that choosing a drive box entry leads to from `workDir`: a drive entry (indent 0) gives the
 // drive's root; a folder entry drops folders from the end up to the deepest one named `caption`.

@@ -1,11 +1,54 @@
 #include "app/file_list_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTreeView>
+#include <algorithm>
 
 namespace zel::app {
+
+namespace {
+
+// The caption item keeps the picture's number and the kind key, which no column shows.
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kKindRole = Qt::UserRole + 2;
+
+constexpr int kSizeColumnMaxWidth = 100;
+
+// The rows that `selection` touches, each once, in ascending order.
+std::vector<int> rowsOf(const QItemSelection& selection) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selection.indexes()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+QStandardItem* listItem(const QString& text) {
+  auto* item = new QStandardItem(text);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  return item;
+}
+
+// Enter and Backspace as the characters a text input gives for them; other keys as their text.
+std::optional<QChar> typedCharacter(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return QChar(u'\r');
+    case Qt::Key_Backspace:
+      return QChar(u'\b');
+    default:
+      break;
+  }
+  if (key.text().isEmpty()) return std::nullopt;
+  return key.text().front();
+}
+
+}  // namespace
 
 std::optional<ListStyle> listStyleFromSetting(int value) {
   switch (value) {
@@ -27,6 +70,8 @@ FileListView::FileListView(QWidget* parent)
     view->setModel(&model_);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->installEventFilter(this);
+    connect(view, &QAbstractItemView::doubleClicked, this, &FileListView::doubleClicked);
     stack_->addWidget(view);
   }
   details_->setSelectionModel(icons_->selectionModel());
@@ -35,9 +80,12 @@ FileListView::FileListView(QWidget* parent)
   details_->setIconSize(QSize(16, 16));
   details_->header()->setStretchLastSection(false);
   details_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  details_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
   icons_->setResizeMode(QListView::Adjust);
   icons_->setMovement(QListView::Static);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListView::tellSelectionChange);
   setViewStyle(ListStyle::Details);
+  fitSizeColumn();
 }
 
 void FileListView::setViewStyle(ListStyle style) {
@@ -61,6 +109,66 @@ QItemSelectionModel* FileListView::selectionModel() const { return icons_->selec
 QAbstractItemView* FileListView::currentView() const {
   return style_ == ListStyle::Details ? static_cast<QAbstractItemView*>(details_)
                                       : static_cast<QAbstractItemView*>(icons_);
+}
+
+void FileListView::setEntries(const std::vector<FileListEntry>& entries, const Images& images) {
+  // The items go without a word, as a list control forgets its items when it is emptied.
+  const QSignalBlocker quiet(selectionModel());
+  selectionModel()->clear();
+  model_.removeRows(0, model_.rowCount());
+  model_.setRowCount(static_cast<int>(entries.size()));
+  for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+    const FileListEntry& e = entries[static_cast<std::size_t>(row)];
+    QStandardItem* caption = listItem(e.caption);
+    if (e.image >= 0 && e.image < static_cast<int>(images.size())) caption->setIcon(images[static_cast<std::size_t>(e.image)]);
+    caption->setData(e.image, kImageRole);
+    caption->setData(e.subItems[1], kKindRole);
+    QStandardItem* size = listItem(e.subItems[0]);
+    size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model_.setItem(row, 0, caption);
+    model_.setItem(row, 1, size);
+  }
+  selectionModel()->clear();
+  fitSizeColumn();
+}
+
+FileListEntry FileListView::entry(int row) const {
+  const QStandardItem* caption = model_.item(row, 0);
+  const QStandardItem* size = model_.item(row, 1);
+  if (caption == nullptr) return {};
+  return {caption->text(),
+          caption->data(kImageRole).toInt(),
+          {size != nullptr ? size->text() : QString(), caption->data(kKindRole).toString()}};
+}
+
+std::optional<int> FileListView::selectedItem() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) return std::nullopt;
+  return selected.front().row();
+}
+
+void FileListView::selectItem(int row) {
+  selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool FileListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (const auto key = typedCharacter(*static_cast<QKeyEvent*>(event))) emit keyTyped(*key);
+  }
+  return QWidget::eventFilter(watched, event);  // the view handles the key as well
+}
+
+void FileListView::tellSelectionChange(const QItemSelection& selected, const QItemSelection& deselected) {
+  const std::vector<int> lost = rowsOf(deselected);
+  const std::vector<int> gained = rowsOf(selected);
+  for (int row : lost) emit itemSelectionChanged(row, false);
+  for (int row : gained) emit itemSelectionChanged(row, true);
+}
+
+void FileListView::fitSizeColumn() {
+  // The size column takes what its texts need, at most 100 pixels; the name column the rest.
+  const int needed = std::max(details_->sizeHintForColumn(1), details_->header()->sectionSizeHint(1));
+  details_->header()->resizeSection(1, std::clamp(needed, 40, kSizeColumnMaxWidth));
 }
 
 }  // namespace zel::app

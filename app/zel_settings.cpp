@@ -17,9 +17,10 @@ QString programFile(const QString& programDir, const QString& name) {
   return programDir.endsWith(QLatin1Char('/')) ? programDir + name : programDir + QLatin1Char('/') + name;
 }
 
-ZelSettings readZelSettings(const QString& programDir) {
+ZelSettings readZelSettings(const QString& programDir, const QString& defaultWorkDir) {
   const platform::IniFile ini(settingsFile(programDir));
-  return {ini.readInteger(kSection, kListStyleKey, kDefaultListStyle), ini.readString(kSection, kWorkDirKey, programDir)};
+  return {ini.readInteger(kSection, kListStyleKey, kDefaultListStyle),
+          ini.readString(kSection, kWorkDirKey, defaultWorkDir)};
 }
 
 bool writeZelSettings(const QString& programDir, const ZelSettings& settings) {

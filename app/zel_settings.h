@@ -16,8 +16,8 @@ struct ZelSettings {
 // The file of `name` in the program folder.
 QString programFile(const QString& programDir, const QString& name);
 
-// A missing file or key gives the defaults: style 3 and the program folder.
-ZelSettings readZelSettings(const QString& programDir);
+// A missing file or key gives the defaults: style 3 and `defaultWorkDir`.
+ZelSettings readZelSettings(const QString& programDir, const QString& defaultWorkDir);
 // False when the file could not be written.
 bool writeZelSettings(const QString& programDir, const ZelSettings& settings);
 

@@ -209,6 +209,11 @@ std::optional<QString> toDriveLetterPath(const QString& nativePath) {
   return currentDrives().fromNative(nativePath);
 }
 
+bool setCurrentFolder(const QString& path) {
+  const std::optional<QString> native = toNativePath(path);
+  return native && QDir::setCurrent(*native);
+}
+
 QStringList splitPath(const QString& path) { return path.split(kSeparator); }
 
 QString joinPath(const QStringList& parts) { return parts.join(kSeparator); }

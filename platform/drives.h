@@ -90,6 +90,10 @@ int driveType(const QString& root);
 std::optional<QString> toNativePath(const QString& path);
 std::optional<QString> toDriveLetterPath(const QString& nativePath);
 
+// Makes the folder of the drive-letter path `path` the process's current folder. False, and the current
+// folder unchanged, when `path` is not in drive-letter form or names no folder that can be made current.
+bool setCurrentFolder(const QString& path);
+
 // A drive-letter path split at every "\": part 0 the drive, then the folders.
 QStringList splitPath(const QString& path);
 QString joinPath(const QStringList& parts);

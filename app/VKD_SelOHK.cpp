@@ -1,0 +1,99 @@
+#include "app/VKD_SelOHK.h"
+
+#include "app/badge_shape.h"
+#include "app/recognition.h"
+
+TForm_SelOHK* Form_SelOHK = nullptr;
+
+namespace {
+
+struct BadgeWidgets {
+  zel::app::BadgeShape* Ui::TForm_SelOHK::*shape;
+  zel::app::ClickableLabel* Ui::TForm_SelOHK::*label;
+  void (TForm_SelOHK::*click)();
+};
+
+// Left to right, in the order of LimiterBadge.
+constexpr BadgeWidgets kBadges[] = {
+    {&Ui::TForm_SelOHK::Shape_140K, &Ui::TForm_SelOHK::Label_140K, &TForm_SelOHK::Label_140KClick},
+    {&Ui::TForm_SelOHK::Shape_140M, &Ui::TForm_SelOHK::Label_140M, &TForm_SelOHK::Label_140MClick},
+    {&Ui::TForm_SelOHK::Shape_160B, &Ui::TForm_SelOHK::Label_160B, &TForm_SelOHK::Label_160BClick},
+    {&Ui::TForm_SelOHK::Shape_160M, &Ui::TForm_SelOHK::Label_160M, &TForm_SelOHK::Label_160MClick},
+    {&Ui::TForm_SelOHK::Shape_160C, &Ui::TForm_SelOHK::Label_160C, &TForm_SelOHK::Label_160CClick},
+};
+static_assert(std::size(kBadges) == kLimiterBadgeCount);
+
+struct BadgeFormat {
+  LimiterBadge badge;
+  int selector;
+};
+
+// The order in which OK looks for the marked badge, and the format each one names.
+constexpr BadgeFormat kOkOrder[] = {
+    {LimiterBadge::K140, zel::app::kSelectorBin140Win}, {LimiterBadge::M140, zel::app::kSelectorSai140M},
+    {LimiterBadge::B160, zel::app::kSelectorQir160B},   {LimiterBadge::C160, zel::app::kSelectorSai160C},
+    {LimiterBadge::M160, zel::app::kSelectorQir160M},
+};
+static_assert(std::size(kOkOrder) == kLimiterBadgeCount);
+
+const char* const kStyleSheet = R"(
+#TForm_SelOHK {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8c8c8c, stop:1 #6e6e6e);
+}
+#Label_Heading { color: white; font-weight: bold; }
+)";
+
+}  // namespace
+
+TForm_SelOHK::TForm_SelOHK(TForm_LMX_Main* owner) : QDialog(owner), main_(owner) {
+  setupUi(this);
+  Form_SelOHK = this;
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(479, 164);
+  setStyleSheet(QString::fromLatin1(kStyleSheet));
+
+  QFont heading = Label_Heading->font();
+  heading.setPointSize(11);
+  heading.setBold(true);
+  Label_Heading->setFont(heading);
+
+  for (const BadgeWidgets& badge : kBadges) {
+    zel::app::ClickableLabel* label = this->*badge.label;
+    zel::app::setArialBlackFont(*label, 13);
+    zel::app::applyBadgeLook(*(this->*badge.shape), *label, zel::app::kBadgeGrey);
+    connect(label, &zel::app::ClickableLabel::clicked, this, badge.click);
+  }
+  connect(Button_Ok, &QPushButton::clicked, this, &TForm_SelOHK::Button_OkClick);
+  connect(Button_Cancel, &QPushButton::clicked, this, &TForm_SelOHK::Button_CancelClick);
+}
+
+TForm_SelOHK::~TForm_SelOHK() {
+  if (Form_SelOHK == this) Form_SelOHK = nullptr;
+}
+
+void TForm_SelOHK::Label_140KClick() { markBadge(LimiterBadge::K140); }
+void TForm_SelOHK::Label_140MClick() { markBadge(LimiterBadge::M140); }
+void TForm_SelOHK::Label_160BClick() { markBadge(LimiterBadge::B160); }
+void TForm_SelOHK::Label_160MClick() { markBadge(LimiterBadge::M160); }
+void TForm_SelOHK::Label_160CClick() { markBadge(LimiterBadge::C160); }
+
+void TForm_SelOHK::markBadge(LimiterBadge marked) {
+  for (std::size_t i = 0; i < kLimiterBadgeCount; ++i) {
+    const bool on = i == static_cast<std::size_t>(marked);
+    tags_[i] = on ? 1 : 0;
+    zel::app::applyBadgeLook(*(this->*kBadges[i].shape), *(this->*kBadges[i].label),
+                             on ? zel::app::kBadgeLit : zel::app::kBadgeGrey);
+  }
+}
+
+void TForm_SelOHK::Button_OkClick() {
+  for (const BadgeFormat& entry : kOkOrder) {
+    if (Tag(entry.badge) == 1) main_->RecorderFormat() = entry.selector;
+  }
+  // Confirmed even with nothing marked: the file is then read as the selector already says.
+  main_->TypeChosen = true;
+  accept();
+}
+
+void TForm_SelOHK::Button_CancelClick() { reject(); }
