@@ -36,6 +36,12 @@ class VerdictTableBatch {
 // A drive-letter path as a native one; any other path as it stands.
 QString nativeFile(const QString& path) { return zel::platform::toNativePath(path).value_or(path); }
 
+// An edit shows a text that is longer than its width from the first character, as a fresh edit does.
+void showFromStart(QLineEdit& edit, const QString& text) {
+  edit.setText(text);
+  edit.setCursorPosition(0);
+}
+
 // The operator's identity from "user.ini" in the program folder, each value with its default.
 void showOperatorIdentity(TForm_LMX_Main& form) {
   const zel::platform::IniFile ini(zel::app::programFile(form.ProgramDir, QStringLiteral("user.ini")));
@@ -44,7 +50,7 @@ void showOperatorIdentity(TForm_LMX_Main& form) {
   const QString section = QString::fromUtf16(zel::app::kUserIniSection);
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const zel::app::UserIniKey& key = zel::app::kUserIniKeys[i];
-    edits[i]->setText(ini.readString(section, QString::fromUtf16(key.key), QString::fromUtf16(key.defaultValue)));
+    showFromStart(*edits[i], ini.readString(section, QString::fromUtf16(key.key), QString::fromUtf16(key.defaultValue)));
   }
 }
 
@@ -77,7 +83,7 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
   if (zel::app::isReaderDeviceFile(path)) {
     // The identification of a reader-device file is completed by the operator before it is saved.
     showOperatorIdentity(*this);
-    Edit_CO_DataSchit->setText(zel::app::diagnosisDateText(QDateTime::currentDateTime()));
+    showFromStart(*Edit_CO_DataSchit, zel::app::diagnosisDateText(QDateTime::currentDateTime()));
     Panel_Info->setEnabled(true);
   }
 }

@@ -1,5 +1,6 @@
 #include "app/file_list_view.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
@@ -99,7 +100,7 @@ void FileListView::setViewStyle(ListStyle style) {
   icons_->setFlow(large ? QListView::LeftToRight : QListView::TopToBottom);
   icons_->setWrapping(true);
   icons_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
-  icons_->setGridSize(large ? QSize(84, 64) : QSize());
+  icons_->setGridSize(large ? QSize(98, 64) : QSize());  // two columns in the browser's width
   icons_->setWordWrap(large);
   stack_->setCurrentWidget(icons_);
 }
@@ -167,7 +168,11 @@ void FileListView::tellSelectionChange(const QItemSelection& selected, const QIt
 
 void FileListView::fitSizeColumn() {
   // The size column takes what its texts need, at most 100 pixels; the name column the rest.
-  const int needed = std::max(details_->sizeHintForColumn(1), details_->header()->sectionSizeHint(1));
+  const QFontMetrics metrics(details_->font());
+  int needed = details_->header()->sectionSizeHint(1);
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    needed = std::max(needed, metrics.horizontalAdvance(model_.item(row, 1)->text()) + 12);
+  }
   details_->header()->resizeSection(1, std::clamp(needed, 40, kSizeColumnMaxWidth));
 }
 

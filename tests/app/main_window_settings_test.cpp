@@ -2,6 +2,7 @@
 
 #include "app/file_list_view.h"
 #include "main_window_fixture.h"
+#include "platform/drives.h"
 
 namespace {
 
@@ -11,6 +12,10 @@ using zel::platform::toAnsi;
 class ZelIni : public ProgramFolder {
  protected:
   void writeIni(const QString& text) { writeFile(QStringLiteral("ZEL.ini"), toAnsi(text)); }
+  // The program keeps folders in drive-letter form, such as "C:\tmp\x".
+  static QString driveLetterPath(const QString& native) {
+    return zel::platform::toDriveLetterPath(native).value_or(QString());
+  }
   QByteArray expectedIni(int style, const QString& workDir) const {
     return toAnsi(QStringLiteral("[Настройки]\r\nВид списка файлов=%1\r\nРабочая директория=%2\r\n")
                       .arg(style)
@@ -21,11 +26,11 @@ class ZelIni : public ProgramFolder {
 TEST_F(ZelIni, FirstStartShowsDetailsOfTheProgramFolderAndCloseWritesBoth) {
   TForm_LMX_Main& form = makeWindow();
   EXPECT_EQ(form.ListView_FileList->viewStyle(), ListStyle::Details);
-  EXPECT_EQ(form.WorkDir, programDir);
+  EXPECT_EQ(form.WorkDir, driveLetterPath(programDir));
   EXPECT_EQ(QDir::currentPath(), programDir);
   EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL.ini"))));
   EXPECT_TRUE(form.close());
-  EXPECT_EQ(readFile(QStringLiteral("ZEL.ini")), expectedIni(3, programDir));
+  EXPECT_EQ(readFile(QStringLiteral("ZEL.ini")), expectedIni(3, driveLetterPath(programDir)));
 }
 
 TEST_F(ZelIni, StoredStyleIsShownAndWrittenBack) {
@@ -45,7 +50,7 @@ TEST_F(ZelIni, StoredStyleIsShownAndWrittenBack) {
     EXPECT_EQ(readFile(QStringLiteral("ZEL.ini")),
               toAnsi(QStringLiteral("[настройки]\r\nвид списка файлов=%1\r\nРабочая директория=%2\r\n")
                          .arg(c.written)
-                         .arg(programDir)))
+                         .arg(driveLetterPath(programDir))))
         << c.stored;
     QDir::setCurrent(programDir);
   }
@@ -53,12 +58,12 @@ TEST_F(ZelIni, StoredStyleIsShownAndWrittenBack) {
 
 TEST_F(ZelIni, StoredFolderBecomesCurrent) {
   ASSERT_TRUE(QDir(programDir).mkdir(QStringLiteral("Данные")));
-  const QString data = file(QStringLiteral("Данные"));
+  const QString data = driveLetterPath(file(QStringLiteral("Данные")));
   writeIni(QStringLiteral("[Настройки]\r\nРабочая директория=%1\r\n").arg(data));
   TForm_LMX_Main& form = makeWindow();
   EXPECT_EQ(form.WorkDir, data);
   EXPECT_EQ(form.ProgramDir, programDir);
-  EXPECT_EQ(QDir::currentPath(), data);
+  EXPECT_EQ(QDir::currentPath(), file(QStringLiteral("Данные")));
   form.close();
   EXPECT_EQ(readFile(QStringLiteral("ZEL.ini")),
             toAnsi(QStringLiteral("[Настройки]\r\nРабочая директория=%1\r\nВид списка файлов=3\r\n").arg(data)));
@@ -66,7 +71,7 @@ TEST_F(ZelIni, StoredFolderBecomesCurrent) {
 
 TEST_F(ZelIni, MissingFolderFallsBackToDriveCAndIsWrittenSo) {
   writeIni(QStringLiteral("[Настройки]\r\nВид списка файлов=2\r\nРабочая директория=%1\r\n")
-               .arg(file(QStringLiteral("gone"))));
+               .arg(driveLetterPath(file(QStringLiteral("gone")))));
   TForm_LMX_Main& form = makeWindow();
   EXPECT_EQ(form.WorkDir, QStringLiteral("C:"));
   EXPECT_EQ(QDir::currentPath(), programDir);
