@@ -41,9 +41,7 @@ TEST_F(BrowserBadInput, StoredFolderThatCannotBeUsedFallsBackToDriveC) {
   TForm_LMX_Main& form = makeWindow(native(S("C:\\Data")));
   EXPECT_EQ(form.WorkDir, S("C:"));
   form.close();
-  QFile ini(programDir + S("/ZEL.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(zel::platform::fromAnsi(ini.readAll()).contains(S("Рабочая директория=C:\r\n")));
+  EXPECT_TRUE(zelIni().contains(S("Рабочая директория=C:\r\n")));
 }
 
 TEST_F(BrowserBadInput, UnreadableFolderListsNothing) {

@@ -79,6 +79,12 @@ class BrowserWindow : public ::testing::Test {
     writeFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
   }
 
+  // The text of "ZEL.ini" in the program folder.
+  QString zelIni() const {
+    QFile ini(programDir + QStringLiteral("/ZEL.ini"));
+    return ini.open(QIODevice::ReadOnly) ? zel::platform::fromAnsi(ini.readAll()) : QString();
+  }
+
   // ---- the file list as it is shown
   std::vector<QString> captions() {
     std::vector<QString> list;

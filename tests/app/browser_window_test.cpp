@@ -21,9 +21,7 @@ TEST_F(BrowserWindow, StartsInTheProgramFolderKeptInDriveLetterForm) {
   EXPECT_EQ(driveBox(), L({"Локальный диск (C:)/0", "ZEL/2*", "Съемный диск (E:)/0", "Сетевой диск (G:)/0"}));
   EXPECT_EQ(captions(), L({".."}));
   form.close();
-  QFile ini(programDir + S("/ZEL.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(zel::platform::fromAnsi(ini.readAll()).contains(S("Рабочая директория=C:\\ZEL\r\n")));
+  EXPECT_TRUE(zelIni().contains(S("Рабочая директория=C:\\ZEL\r\n")));
 }
 
 TEST_F(BrowserWindow, EnteringDataOfWorkAndGoingBack) {
@@ -155,7 +153,6 @@ TEST_F(BrowserWindow, DriveBoxLeadsToADriveOrUpThePath) {
 TEST_F(BrowserWindow, ListStylesShareOneListAndAreRemembered) {
   makeFolder(S("C:\\Data\\Sub"));
   TForm_LMX_Main& form = makeWindow(S("C:\\Data"));
-  const QString ini = programDir + S("/ZEL.ini");
   struct Style {
     QToolButton* button;
     zel::app::ListStyle style;
@@ -174,9 +171,7 @@ TEST_F(BrowserWindow, ListStylesShareOneListAndAreRemembered) {
     typeKey(Qt::Key_Backspace);
     EXPECT_EQ(form.WorkDir, S("C:\\Data"));
     form.close();
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(zel::platform::fromAnsi(file.readAll()).contains(S("Вид списка файлов=%1\r\n").arg(s.stored)));
+    EXPECT_TRUE(zelIni().contains(S("Вид списка файлов=%1\r\n").arg(s.stored)));
   }
 }
 
