@@ -2,6 +2,7 @@
 // charts. The work on the bytes is done by the formats library; this file puts the results on the window.
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -62,10 +63,15 @@ constexpr std::pair<PassportLine, EditMember> kLineEdits[] = {
 static_assert(std::size(kLineEdits) == TForm_LMX_Main::kIdentificationEditCount);
 
 // Sets each item's text whole into its edit; the edits' typing limits do not cut what the program sets.
+// An edit shows the last of the texts given for it, and an edit that already shows it is left alone: the
+// ONK-160 checks and the loader give some texts twice. (Setting a line edit's text lays it out anew.)
 void showItems(TForm_LMX_Main& form, const std::vector<IdentificationItem>& items) {
-  for (const IdentificationItem& item : items) {
+  for (auto item = items.begin(); item != items.end(); ++item) {
+    const auto sameLine = [&](const IdentificationItem& other) { return other.line == item->line; };
+    if (std::any_of(item + 1, items.end(), sameLine)) continue;
+    const QString text = QString::fromStdString(item->text);
     for (const auto& [line, edit] : kLineEdits) {
-      if (line == item.line) (form.*edit)->setText(QString::fromStdString(item.text));
+      if (line == item->line && (form.*edit)->text() != text) (form.*edit)->setText(text);
     }
   }
 }
@@ -77,8 +83,11 @@ void runIntegrityCheck(TForm_LMX_Main& form, LimiterType type) {
   if (identification) showItems(form, zel::formats::identificationItems(*identification));
 }
 
-// A drive-letter path is translated to its native path; any other path is taken as it stands.
-QString nativeLoadPath(const QString& path) { return zel::platform::toNativePath(path).value_or(path); }
+// A native path (from the root "/") is taken as it stands; a drive-letter path is translated.
+QString nativeLoadPath(const QString& path) {
+  if (path.startsWith(u'/')) return path;
+  return zel::platform::toNativePath(path).value_or(path);
+}
 
 std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "app/chart_paths.h"
 #include "app/widget_resources.h"
@@ -40,7 +41,14 @@ constexpr double kPixelsPerYTick = 22;
 constexpr std::array<const char*, zel::formats::kChartCount> kBackgroundPictures{
     ":/widgets/chart_load.svg", ":/widgets/chart_error.svg", ":/widgets/chart_mode.svg"};
 
-bool integral(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+// Whether `v` is a whole number (to 1e-9). Every point of every series is tested when data arrive, so the
+// test stays clear of a call into the maths library.
+bool integral(double v) {
+  constexpr double kAllWhole = 0x1p52;  // from here on every double is a whole number
+  if (!(std::abs(v) < kAllWhole)) return std::isfinite(v);
+  const double fraction = std::abs(v - static_cast<double>(static_cast<std::int64_t>(v)));
+  return fraction < 1e-9 || fraction > 1 - 1e-9;
+}
 
 int ticksFor(double pixels, double pixelsPerTick) { return std::max(2, static_cast<int>(pixels / pixelsPerTick)); }
 

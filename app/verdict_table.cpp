@@ -15,10 +15,10 @@ using zel::formats::VerdictRow;
 namespace {
 
 constexpr int kIconSide = 24;
-constexpr int kRowHeight = 30;
+constexpr int kRowHeight = 28;
 constexpr int kCaptionHeight = 28;
 constexpr int kNumberWidth = 44;
-constexpr int kBankWidth = 104;
+constexpr int kBankWidth = 76;
 
 const QColor kCaptionText(0x1F, 0x4E, 0x8C);
 const QColor kCaptionRule(0xB8, 0xC7, 0xDC);
@@ -170,19 +170,22 @@ bool VerdictTable::sameShape(const std::vector<VerdictRow>& rows) const {
 void VerdictTable::rebuild(const std::vector<VerdictRow>& rows) {
   for (QTreeWidgetItem* group : groups_) qDeleteAll(group->takeChildren());
   rowItems_.clear();
+  // The items are filled before they join their group, so that the model announces each group's rows once.
+  std::array<QList<QTreeWidgetItem*>, kGroupCount> children;
   for (const VerdictRow& row : rows) {
-    QTreeWidgetItem* group = groupItem(row.group);
-    if (group == nullptr) group = groups_[0];
-    auto* item = new QTreeWidgetItem(group);
+    auto* item = new QTreeWidgetItem();
     item->setFlags(Qt::ItemIsEnabled);
     item->setIcon(NumberColumn, icons_[static_cast<int>(CellIcon::RowState)]);
     item->setText(NameColumn, QString::fromStdString(row.name));
     for (int bank = 0; bank < 2; ++bank) showCell(item, bank, row.bank[bank]);
+    const int group = groupItem(row.group) != nullptr ? static_cast<int>(row.group) : 0;
+    children[static_cast<std::size_t>(group)].append(item);
     rowItems_.push_back(item);
   }
-  for (QTreeWidgetItem* group : groups_) {
-    group->setHidden(group->childCount() == 0);
-    group->setExpanded(true);
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    groups_[g]->addChildren(children[g]);
+    groups_[g]->setHidden(children[g].isEmpty());
+    groups_[g]->setExpanded(true);
   }
 }
 

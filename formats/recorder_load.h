@@ -27,7 +27,8 @@ struct IdentificationItem {
   bool operator==(const IdentificationItem&) const = default;
 };
 
-// The two image buffers of the program: `Image140` for ONK-140 files, `Image` for every other type.
+// The two image buffers of the program: `Image140` for ONK-140 files, `Image` for every other type. A buffer
+// shorter than its image receives what fits.
 struct ImageBuffers {
   std::span<std::uint8_t> image140;
   std::span<std::uint8_t> image;

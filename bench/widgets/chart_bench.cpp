@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "app/chart_paths.h"
 #include "app/chart_widget.h"
+#include "bench/median_reporter.h"
 
 namespace {
 
@@ -91,26 +91,13 @@ CHART_BENCHMARK(chartAfterNewData);
 CHART_BENCHMARK(chartCached);
 CHART_BENCHMARK(chartAlternatingColours);
 
-// Keeps the median time of each benchmark to print the ratios against the baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zel::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto baseline = reporter.times.find("drawBaseline");
   if (baseline != reporter.times.end() && baseline->second > 0) {

@@ -265,6 +265,16 @@ TEST(RecorderLoad, DormexTypeTextDecidesBadgeAndCheckAndTheHeaderComesFirst) {
   }
 }
 
+TEST(RecorderLoad, ShortBuffersReceiveWhatFits) {
+  for (const SampleKind kind : {SampleKind::Bin140Win, SampleKind::Qir160B}) {
+    const auto file = zel::tools::makeSampleFile(kind, 2).bytes;
+    std::vector<std::uint8_t> image140(2, 0xAA), image(2, 0xBB);
+    const auto load = loadRecorderBytes(selectorOf(kind), file, file.size(), {image140, image});
+    EXPECT_EQ(load.bytesRead, 2);
+    EXPECT_FALSE(load.items.empty());
+  }
+}
+
 TEST(RecorderLoad, ReadsNoMoreThanTheLargestLayout) { EXPECT_EQ(zel::formats::loaderReadLimit(), 0x422DBu); }
 
 }  // namespace
