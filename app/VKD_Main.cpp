@@ -79,6 +79,12 @@ std::array<QLineEdit*, TForm_LMX_Main::kIdentificationEditCount> TForm_LMX_Main:
           Edit_K_RN};
 }
 
+std::array<ChartWidget*, zel::formats::kChartCount> TForm_LMX_Main::Charts() const {
+  static_assert(int(zel::formats::ChartId::Load) == 0 && int(zel::formats::ChartId::Error) == 1 &&
+                int(zel::formats::ChartId::Mode) == 2);
+  return {Chart_M, Chart_ERR, Chart_RN};
+}
+
 void TForm_LMX_Main::SetBadgeLook(LimiterBadge badge, bool lit) {
   const std::array<std::pair<zel::app::BadgeShape*, QLabel*>, kLimiterBadgeCount> badges = {{
       {Shape_140K, Label_140K},
@@ -100,19 +106,9 @@ void TForm_LMX_Main::ClearView() {
 
   std::fill(Image140.begin(), Image140.end(), std::uint8_t{0});
 
-  Integrity.rows.clear();
-  ListView_Ks->setRows(Integrity.rows);
-
-  using zel::formats::ChartId;
-  const std::array<std::pair<ChartWidget*, ChartId>, zel::formats::kChartCount> charts = {{
-      {Chart_M, ChartId::Load},
-      {Chart_ERR, ChartId::Error},
-      {Chart_RN, ChartId::Mode},
-  }};
-  for (const auto& [chart, id] : charts) {
-    Integrity.chart(id).clear();
-    chart->setData(Integrity.chart(id));
-  }
+  // No rows; empty series on automatic bottom axes.
+  Integrity.clear();
+  ShowIntegrity();
 
   for (QLineEdit* edit : IdentificationEdits()) edit->clear();
   TypeName.clear();

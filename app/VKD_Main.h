@@ -66,6 +66,10 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void SetBadgeLook(LimiterBadge badge, bool lit);
   // Edits of the identification, in the order ClearView empties them.
   std::array<QLineEdit*, kIdentificationEditCount> IdentificationEdits() const;
+  // Chart_M, Chart_ERR, Chart_RN, indexed by zel::formats::ChartId.
+  std::array<ChartWidget*, zel::formats::kChartCount> Charts() const;
+  // Shows `Integrity` in the verdict table and the charts.
+  void ShowIntegrity();
   // Shows `button` of the command group released.
   void ReleaseSpeedButton(QAbstractButton* button);
 
@@ -80,6 +84,19 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void BitBtn_vsListClick();
   void BitBtn_vsReportClick();
   void SpeedButton_SaveClick();
+
+  // ---- loading and the integrity checks
+  // Loads the file at `path` (drive-letter or native form) as the format the selector names.
+  void LoadRecorderFile(const QString& path);
+  // Each checks what lies below `BytesRead` and was not checked yet; with `BytesRead` 0 it builds the rows.
+  void CheckIntegrity140();
+  void CheckIntegrity140M();
+  void CheckIntegrity160C();
+  void CheckIntegrity160M();
+  void CheckIntegrity160B();
+  // Decides the bank cell of a row by the block from `first` to `last` (both included): Image140 for
+  // "ОНК-140", Image otherwise.
+  void CheckBlock(int first, int last, int row, int bank);
 
   // ---- browser
   void FillDriveList(const QString& path);

@@ -89,4 +89,14 @@ void TForm_LMX_Main::applyPictures() {
   BitBtn_vsIcon->setIcon(pictureIcon(QStringLiteral("view_icons.svg"), {18, 18}));
   BitBtn_vsList->setIcon(pictureIcon(QStringLiteral("view_list.svg"), {18, 18}));
   BitBtn_vsReport->setIcon(pictureIcon(QStringLiteral("view_details.svg"), {18, 18}));
+
+  // What each chart shows: crane load, error code, mode (setting or working).
+  const QString chartTitles[] = {QStringLiteral("Загрузка крана, %"), QStringLiteral("Ошибки, код"),
+                                 QStringLiteral("Режим, настр./раб.")};
+  const auto charts = Charts();
+  static_assert(std::size(chartTitles) == std::tuple_size_v<decltype(charts)>);
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    charts[i]->setTitle(chartTitles[i]);
+    charts[i]->setBackground(ChartWidget::standardBackground(static_cast<zel::formats::ChartId>(i)));
+  }
 }

@@ -15,10 +15,10 @@ using zel::formats::VerdictRow;
 namespace {
 
 constexpr int kIconSide = 24;
-constexpr int kRowHeight = 30;
+constexpr int kRowHeight = 28;
 constexpr int kCaptionHeight = 28;
 constexpr int kNumberWidth = 44;
-constexpr int kBankWidth = 104;
+constexpr int kBankWidth = 76;
 
 const QColor kCaptionText(0x1F, 0x4E, 0x8C);
 const QColor kCaptionRule(0xB8, 0xC7, 0xDC);

@@ -21,6 +21,11 @@ std::int64_t axisCount(const BottomAxis& axis) {
   return axis.maximum >= 0 ? static_cast<std::int64_t>(std::min(axis.maximum, kMost)) : 0;
 }
 
+void decide(VerdictCell& verdict, bool good) {
+  verdict.icon = good ? CellIcon::Good : CellIcon::Bad;
+  verdict.text.clear();
+}
+
 class Walker {
  public:
   Walker(const MemoryMap& map, std::span<const std::uint8_t> image, std::int32_t bytesRead, IntegrityView& view)
@@ -78,15 +83,10 @@ class Walker {
   void blockPass() {
     for (const BlockRef ref : map_.blockOrder) {
       const ByteRange range = *map_.block(ref);
-      VerdictCell* verdict = cell(ref.row, ref.bank);
+      const VerdictCell* verdict = cell(ref.row, ref.bank);
       if (verdict == nullptr || verdict->icon != CellIcon::ToCheck || !valid(range.first, range.last + 1)) continue;
-      decide(*verdict, blockChecksumGood(bytes(range.first, range.size())));
+      checkBlock(image_, range, ref.row, ref.bank, view_);
     }
-  }
-
-  static void decide(VerdictCell& verdict, bool good) {
-    verdict.icon = good ? CellIcon::Good : CellIcon::Bad;
-    verdict.text.clear();
   }
 
   // Plots the operative records after those already on the load chart, up to the axis maximum and as far
@@ -156,6 +156,13 @@ class Walker {
 };
 
 }  // namespace
+
+void checkBlock(std::span<const std::uint8_t> image, ByteRange block, std::int32_t row, std::int32_t bank,
+                IntegrityView& view) {
+  const bool inside = 0 <= block.first && block.first <= block.last && block.last < std::int64_t(image.size());
+  if (!inside || row < 0 || static_cast<std::size_t>(row) >= view.rows.size() || bank < 0 || bank > 1) return;
+  decide(view.rows[row].bank[bank], blockChecksumGood(image.subspan(block.first, block.size())));
+}
 
 std::optional<ImageIdentification> checkIntegrity(LimiterType type, std::span<const std::uint8_t> image,
                                                   std::int32_t bytesRead, IntegrityView& view) {

@@ -14,6 +14,7 @@
 
 #include "formats/image_identification.h"
 #include "formats/integrity_model.h"
+#include "formats/memory_maps.h"
 #include "formats/passport.h"
 
 namespace zel::formats {
@@ -23,5 +24,11 @@ namespace zel::formats {
 // call reached it (`bytesRead` at least kIdentificationBytesRead), else none.
 std::optional<ImageIdentification> checkIntegrity(LimiterType type, std::span<const std::uint8_t> image,
                                                   std::int32_t bytesRead, IntegrityView& view);
+
+// Decides the cell of `bank` (0 or 1) in row `row` of `view` by the checksum of `block` in `image`: icon Good
+// when the 8-bit sum of its bytes is 0xFF, else Bad, and its text emptied. Does nothing when the row or bank
+// does not exist or the block does not lie inside `image`.
+void checkBlock(std::span<const std::uint8_t> image, ByteRange block, std::int32_t row, std::int32_t bank,
+                IntegrityView& view);
 
 }  // namespace zel::formats

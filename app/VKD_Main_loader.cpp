@@ -1,0 +1,141 @@
+// Loading a recorder file into the main window, and the integrity checks that fill its verdict table and
+// charts. The work on the bytes is done by the formats library; this file puts the results on the window.
+
+#include <QFile>
+#include <array>
+#include <utility>
+
+#include "app/VKD_Main.h"
+#include "formats/integrity.h"
+#include "formats/recorder_load.h"
+#include "platform/drives.h"
+
+namespace {
+
+using zel::formats::IdentificationItem;
+using zel::formats::LimiterType;
+using zel::formats::PassportLine;
+
+// What each limiter type lights and runs, in the order of LimiterType.
+struct TypeView {
+  LimiterType type;
+  LimiterBadge badge;
+  void (TForm_LMX_Main::*check)();
+};
+constexpr std::array<TypeView, zel::formats::kLimiterTypeCount> kTypeViews{{
+    {LimiterType::Onk140, LimiterBadge::K140, &TForm_LMX_Main::CheckIntegrity140},
+    {LimiterType::Onk140M, LimiterBadge::M140, &TForm_LMX_Main::CheckIntegrity140M},
+    {LimiterType::Onk160C, LimiterBadge::C160, &TForm_LMX_Main::CheckIntegrity160C},
+    {LimiterType::Onk160M, LimiterBadge::M160, &TForm_LMX_Main::CheckIntegrity160M},
+    {LimiterType::Onk160B, LimiterBadge::B160, &TForm_LMX_Main::CheckIntegrity160B},
+}};
+
+constexpr bool typeViewsInOrder() {
+  for (std::size_t i = 0; i < kTypeViews.size(); ++i) {
+    if (kTypeViews[i].type != static_cast<LimiterType>(i)) return false;
+  }
+  return true;
+}
+static_assert(typeViewsInOrder());
+
+const TypeView& viewOf(LimiterType type) { return kTypeViews.at(static_cast<std::size_t>(type)); }
+
+// The edit that shows each identification line; the type name, version byte and reading date have none.
+using EditMember = QLineEdit* Ui::TForm_LMX_Main::*;
+constexpr std::pair<PassportLine, EditMember> kLineEdits[] = {
+    {zel::formats::plLimiterBrand, &Ui::TForm_LMX_Main::Edit_O_Marka},
+    {zel::formats::plLimiterSerial, &Ui::TForm_LMX_Main::Edit_O_ZN},
+    {zel::formats::plCraneBrand, &Ui::TForm_LMX_Main::Edit_K_Marka},
+    {zel::formats::plCraneSerial, &Ui::TForm_LMX_Main::Edit_K_ZN},
+    {zel::formats::plCraneRegNo, &Ui::TForm_LMX_Main::Edit_K_RN},
+    {zel::formats::plCraneYear, &Ui::TForm_LMX_Main::Edit_K_God},
+    {zel::formats::plCraneGroup, &Ui::TForm_LMX_Main::Edit_K_A},
+    {zel::formats::plCraneMaker, &Ui::TForm_LMX_Main::Edit_K_Izg},
+    {zel::formats::plCraneOwner, &Ui::TForm_LMX_Main::Edit_K_Vlad},
+    {zel::formats::plServiceOrg, &Ui::TForm_LMX_Main::Edit_CO_Org},
+    {zel::formats::plOperator, &Ui::TForm_LMX_Main::Edit_CO_FIO},
+    {zel::formats::plCertificateNo, &Ui::TForm_LMX_Main::Edit_CO_NUd},
+    {zel::formats::plCertificateDate, &Ui::TForm_LMX_Main::Edit_CO_DateUd},
+    {zel::formats::plDiagnosticDate, &Ui::TForm_LMX_Main::Edit_CO_DataSchit},
+    {zel::formats::plLimiterNo2, &Ui::TForm_LMX_Main::Edit_O_KN},
+};
+static_assert(std::size(kLineEdits) == TForm_LMX_Main::kIdentificationEditCount);
+
+// Sets each item's text whole into its edit; the edits' typing limits do not cut what the program sets.
+void showItems(TForm_LMX_Main& form, const std::vector<IdentificationItem>& items) {
+  for (const IdentificationItem& item : items) {
+    for (const auto& [line, edit] : kLineEdits) {
+      if (line == item.line) (form.*edit)->setText(QString::fromStdString(item.text));
+    }
+  }
+}
+
+void runIntegrityCheck(TForm_LMX_Main& form, LimiterType type) {
+  const std::vector<std::uint8_t>& image = type == LimiterType::Onk140 ? form.Image140 : form.Image;
+  const auto identification = zel::formats::checkIntegrity(type, image, form.BytesRead, form.Integrity);
+  form.ShowIntegrity();
+  if (identification) showItems(form, zel::formats::identificationItems(*identification));
+}
+
+// A drive-letter path is translated to its native path; any other path is taken as it stands.
+QString nativeLoadPath(const QString& path) { return zel::platform::toNativePath(path).value_or(path); }
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// The file at `path` loaded as the format `selector` names; refused when it cannot be opened.
+zel::formats::RecorderLoad readForLoad(const QString& path, int selector, const zel::formats::ImageBuffers& buffers) {
+  QFile file(nativeLoadPath(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    zel::formats::RecorderLoad refused;
+    refused.refused = true;
+    return refused;
+  }
+  const QByteArray head = file.read(static_cast<qint64>(zel::formats::loaderReadLimit()));
+  return zel::formats::loadRecorderBytes(selector, bytesOf(head), static_cast<std::uint64_t>(file.size()), buffers);
+}
+
+}  // namespace
+
+void TForm_LMX_Main::LoadRecorderFile(const QString& path) {
+  TypeName.clear();
+  const zel::formats::RecorderLoad load = readForLoad(path, RecorderFormat(), {Image140, Image});
+  if (load.refused) {
+    BusyFlag = 0;
+    SetStatusImage(kStatusError);
+    Label_Status->setText(QStringLiteral("Ошибка открытия файла!"));
+    return;
+  }
+
+  TypeName = QString::fromStdString(load.typeName);
+  if (load.itemsBeforeCheck) showItems(*this, load.items);
+  if (load.checkedType) {
+    const TypeView& view = viewOf(*load.checkedType);
+    SetBadgeLook(view.badge, true);
+    BytesRead = 0;
+    (this->*view.check)();
+    BytesRead = load.bytesRead;
+    (this->*view.check)();
+  }
+  if (!load.itemsBeforeCheck) showItems(*this, load.items);
+}
+
+void TForm_LMX_Main::CheckIntegrity140() { runIntegrityCheck(*this, LimiterType::Onk140); }
+void TForm_LMX_Main::CheckIntegrity140M() { runIntegrityCheck(*this, LimiterType::Onk140M); }
+void TForm_LMX_Main::CheckIntegrity160C() { runIntegrityCheck(*this, LimiterType::Onk160C); }
+void TForm_LMX_Main::CheckIntegrity160M() { runIntegrityCheck(*this, LimiterType::Onk160M); }
+void TForm_LMX_Main::CheckIntegrity160B() { runIntegrityCheck(*this, LimiterType::Onk160B); }
+
+void TForm_LMX_Main::CheckBlock(int first, int last, int row, int bank) {
+  const std::string_view onk140Text = zel::formats::limiterTypeText(LimiterType::Onk140);
+  const bool onk140 = TypeName == QString::fromUtf8(onk140Text.data(), static_cast<qsizetype>(onk140Text.size()));
+  zel::formats::checkBlock(onk140 ? Image140 : Image, {first, last}, row, bank, Integrity);
+  ListView_Ks->setRows(Integrity.rows);
+}
+
+void TForm_LMX_Main::ShowIntegrity() {
+  ListView_Ks->setRows(Integrity.rows);
+  const auto charts = Charts();
+  for (std::size_t i = 0; i < charts.size(); ++i) charts[i]->setData(Integrity.charts[i]);
+}
