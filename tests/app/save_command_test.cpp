@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QToolButton>
 
+#include <map>
+
 #include "app/recorder_saver.h"
 #include "file_size_limit.h"
 #include "formats/codepage.h"
@@ -92,22 +94,26 @@ class SaveCommand : public ProgramFolder {
     return form;
   }
 
-  // The window as after loading a generated file of `kind`: type, image and the file's identification.
-  zel::tools::SampleFile hold(TForm_LMX_Main& form, SampleKind kind) {
+  // Loads the file at `path` as `format`, as the selection does: view cleared, current file and selector set.
+  static void load(TForm_LMX_Main& form, const QString& path, RecorderFormat format) {
+    form.ClearView();
+    form.CurrentFile() = zel::platform::toDriveLetterPath(path).value_or(path);
+    form.RecorderFormat() = static_cast<int>(format);
+    form.LoadRecorderFile(path);
+  }
+
+  // Writes `bytes` into the program folder as `name` and returns the file's path.
+  QString putFile(const QString& name, const Bytes& bytes) {
+    writeFile(name, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    return file(name);
+  }
+
+  // Loads a generated file of `kind`; a reader-device image is read as its type's own layout.
+  zel::tools::SampleFile load(TForm_LMX_Main& form, SampleKind kind) {
     zel::tools::SampleFile sample = zel::tools::makeSampleFile(kind, kSeed);
     const auto& info = zel::tools::sampleKindInfo(kind);
-    form.ClearView();
-    form.TypeName = QString::fromUtf8(fmt::limiterTypeText(info.type));
-    auto& buffer = info.type == LimiterType::Onk140 ? form.Image140 : form.Image;
-    std::copy(sample.image.bytes.begin(), sample.image.bytes.end(), buffer.begin());
-    if (info.layout) {
-      Bytes scratch(sample.image.bytes.size());
-      const auto items = fmt::readRecorderFile(sample.bytes, *info.layout, scratch);
-      for (const auto line : zel::app::kSavedEditLines) {
-        editOfLine(form, line)->setText(QString::fromStdString(items.lines[line].value_or("")));
-      }
-    }
-    form.CurrentFile() = QStringLiteral("C:\\loaded") + QString::fromUtf8(info.extension.data());
+    const QString name = QStringLiteral("loaded") + QString::fromUtf8(info.extension.data(), qsizetype(info.extension.size()));
+    load(form, putFile(name, sample.bytes), info.layout.value_or(fmt::formatsForType(info.type).back()));
     return sample;
   }
 
@@ -191,7 +197,26 @@ void expectItemsKept(const Bytes& file, RecorderFormat format, LimiterType type,
   }
 }
 
-TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatKeepsImageAndItsItems) {
+// The identification lines that a loader shows from the image (and, for ONK-160Б, the limiter brand that
+// it shows for the type), whatever the file's header holds.
+std::vector<int> imageHeldLines(LimiterType type) {
+  switch (type) {
+    case LimiterType::Onk160C:
+      return {2, 3, 5, 6, 8, 9, 10};
+    case LimiterType::Onk160M:
+      return {3, 6, 8, 9};
+    case LimiterType::Onk160B:
+      return {2, 3, 5, 6, 8, 9};
+    case LimiterType::Onk140:
+    case LimiterType::Onk140M:
+      break;
+  }
+  return {};
+}
+
+bool contains(const std::vector<int>& lines, int line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatAndLoadedAgainKeepsImageAndItsItems) {
   const SampleKind loaded[] = {SampleKind::Bin140Win, SampleKind::Sai140M, SampleKind::Sai160C,
                                SampleKind::Qir160M, SampleKind::Qir160B};
   TForm_LMX_Main& form = window();
@@ -199,23 +224,46 @@ TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatKeepsImageAndItsItems) {
     const LimiterType type = zel::tools::sampleKindInfo(kind).type;
     const auto entries = zel::app::saveEntries(type);
     for (int entry = 1; entry <= int(entries.size()); ++entry) {
-      const RecorderFormat format = entries[std::size_t(entry - 1)].format;
-      SCOPED_TRACE(testing::Message() << fmt::limiterTypeText(type) << " as " << std::string(fmt::layoutOf(format)->name));
-      hold(form, kind);
+      const zel::app::SaveEntry& saved = entries[std::size_t(entry - 1)];
+      SCOPED_TRACE(testing::Message() << fmt::limiterTypeText(type) << " as " << std::string(fmt::layoutOf(saved.format)->name));
+      load(form, kind);
+      std::map<int, QString> shownByLoad;
+      for (const auto line : zel::app::kSavedEditLines) shownByLoad[line] = editOfLine(form, line)->text();
       fillEdits(form);
-      const Bytes imageBefore = type == LimiterType::Onk140 ? form.Image140 : form.Image;
-      const QString path = save(form, QStringLiteral("saved %1.%2").arg(entry).arg(entries[std::size_t(entry - 1)].extension), entry);
+      const auto& memory = type == LimiterType::Onk140 ? form.Image140 : form.Image;
+      const Bytes imageBefore = memory;
+      const auto viewBefore = form.Integrity;
+      const QString path = save(form, QStringLiteral("saved %1.%2").arg(entry).arg(saved.extension), entry);
 
       const Bytes written = readBytes(path);
-      expectImageStored(written, format, imageBefore);
-      expectItemsKept(written, format, type, imageBefore);
-      // Nothing the window shows changes.
-      EXPECT_EQ(type == LimiterType::Onk140 ? form.Image140 : form.Image, imageBefore);
+      expectImageStored(written, saved.format, imageBefore);
+      expectItemsKept(written, saved.format, type, imageBefore);
+      // What the window shows stays as loaded.
+      EXPECT_EQ(memory, imageBefore);
+      EXPECT_EQ(form.Integrity, viewBefore);
       EXPECT_EQ(form.TypeName, QString::fromUtf8(fmt::limiterTypeText(type)));
       EXPECT_EQ(form.Edit_CO_FIO->text(), QString::fromUtf8(editText(fmt::plOperator)));
       EXPECT_EQ(form.CurrentFile(), QStringLiteral("C:") + QString(path).replace(u'/', u'\\'));
       EXPECT_EQ(form.Label_FileName->text(), QFileInfo(path).fileName());
       EXPECT_EQ(form.BusyFlag, 0);
+
+      // Loaded again: the same image (with its sum) and the kept items in their edits.
+      load(form, path, saved.format);
+      const fmt::Layout& layout = *fmt::layoutOf(saved.format);
+      const auto stored = std::span(written).subspan(layout.imageOffset, layout.imageSize);
+      const auto& reloaded = layout.imageSize == fmt::kImage140Size ? form.Image140 : form.Image;
+      EXPECT_TRUE(std::equal(stored.begin(), stored.end(), reloaded.begin()));
+      if (saved.format != RecorderFormat::DmxFile || type != LimiterType::Onk140M) {
+        EXPECT_EQ(form.TypeName, QString::fromUtf8(fmt::limiterTypeText(type)));
+      }
+      for (const int line : target(saved.format).keptLines) {
+        const bool fromImage = contains(imageHeldLines(type), line) ||
+                               (saved.format == RecorderFormat::Bin140Win && line == fmt::plLimiterNo2);
+        if (QLineEdit* edit = editOfLine(form, PassportLine(line))) {
+          EXPECT_EQ(edit->text(), fromImage ? shownByLoad[line] : QString::fromUtf8(editText(PassportLine(line))))
+              << "line " << line;
+        }
+      }
     }
   }
 }
@@ -224,7 +272,7 @@ TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatKeepsImageAndItsItems) {
 
 TEST_F(SaveCommand, DialogShowsTheTypesFilterFirstEntryAndProposedName) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Qir160M);
+  load(form, SampleKind::Qir160M);
   form.Edit_K_Marka->setText(QStringLiteral("КС-55739-3К"));
   form.Edit_K_ZN->setText(QStringLiteral("00000000"));
   form.Edit_CO_DataSchit->setText(QStringLiteral("13.12.2026 14:05"));
@@ -243,7 +291,7 @@ TEST_F(SaveCommand, DialogShowsTheTypesFilterFirstEntryAndProposedName) {
 
 TEST_F(SaveCommand, Onk140MAsDormexCarriesType140AndMakesDmxTheNextDefaultExtension) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Sai140M);
+  load(form, SampleKind::Sai140M);
   form.Edit_K_ZN->setText(QStringLiteral("12/345"));
   const QString path = save(form, QStringLiteral("a.dmx"), 1);
   EXPECT_EQ(lastQuestion().file.fileName.section(u' ', 1, 1), QStringLiteral("12-345"));
@@ -262,52 +310,77 @@ TEST_F(SaveCommand, Onk140MAsDormexCarriesType140AndMakesDmxTheNextDefaultExtens
   EXPECT_EQ(form.PassportLines.size(), 18);  // two saves in a row leave 18 lines
 }
 
-TEST_F(SaveCommand, WindowsLayoutStoresTheSecondLimiterEditAt0x50) {
-  TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Bin140Win);
-  form.Edit_O_KN->setText(QStringLiteral("01.02.03"));
-  const Bytes written = readBytes(save(form, QStringLiteral("w.bin"), 1));
-  EXPECT_EQ(fieldText(written, 0x50, 20), "01.02.03");
+// Stores `utf8` in the 20-byte field at `offset` of a ".bin" file, in code page 866 for the DOS layout.
+void putBinField(Bytes& file, std::size_t offset, const char* utf8, RecorderFormat format) {
+  std::string bytes = fmt::utf8ToCp1251(utf8);
+  bytes.resize(20, '\0');
+  if (format == RecorderFormat::Bin140Dos) fmt::WinToDos(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), file.begin() + std::ptrdiff_t(offset));
 }
 
-TEST_F(SaveCommand, DosLayoutStoresTheOperatorsNameCutTo20BytesInPartOne) {
+TEST_F(SaveCommand, WindowsLayoutFileSavedAgainStoresTheInstallationDateShownAt0x50) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Bin140Dos);
-  form.Edit_CO_FIO->setText(QStringLiteral("Александров Петр Сергеевич"));
+  auto sample = zel::tools::makeSampleFile(SampleKind::Bin140Win, kSeed);
+  putBinField(sample.bytes, 0x50, "0815", RecorderFormat::Bin140Win);
+  load(form, putFile(QStringLiteral("win.bin"), sample.bytes), RecorderFormat::Bin140Win);
+  const QString shown = form.Edit_O_KN->text();
+  ASSERT_NE(shown, QStringLiteral("0815"));
+  const Bytes written = readBytes(save(form, QStringLiteral("w.bin"), 1));
+  EXPECT_EQ(fieldText(written, 0x50, 20), shown.toStdString());
+}
+
+TEST_F(SaveCommand, DosLayoutFileSavedAgainStoresTheJoinedOperatorsNameCutTo20BytesInPartOne) {
+  TForm_LMX_Main& form = window();
+  auto sample = zel::tools::makeSampleFile(SampleKind::Bin140Dos, kSeed);
+  // The operator's name in three parts, as a file from elsewhere may hold it.
+  putBinField(sample.bytes, 0x64, "Александров", RecorderFormat::Bin140Dos);
+  putBinField(sample.bytes, 0x78, "Петр", RecorderFormat::Bin140Dos);
+  putBinField(sample.bytes, 0x8C, "Сергеевич", RecorderFormat::Bin140Dos);
+  load(form, putFile(QStringLiteral("dos.bin"), sample.bytes), RecorderFormat::Bin140Dos);
+  ASSERT_EQ(form.Edit_CO_FIO->text(), QStringLiteral("Александров Петр Сергеевич"));
+
   const Bytes written = readBytes(save(form, QStringLiteral("d.bin"), 2));
   std::string part1(written.begin() + 0x64, written.begin() + 0x78);
+  EXPECT_EQ(std::uint8_t(part1[0]), 0x80);  // А in code page 866
   fmt::DosToWin(reinterpret_cast<std::uint8_t*>(part1.data()), part1.size());
   EXPECT_EQ(fmt::cp1251ToUtf8(part1), "Александров Петр Сер");
   EXPECT_TRUE(std::all_of(written.begin() + 0x78, written.begin() + 0xA0, [](std::uint8_t b) { return b == 0; }));
-  EXPECT_EQ(written[0x64], 0x80);  // А in code page 866
 }
 
 TEST_F(SaveCommand, CompletedReaderDeviceFileAsQirKeepsFourItemsAndAsDormexAll) {
   TForm_LMX_Main& form = window();
-  const auto sample = hold(form, SampleKind::Zel160M);
+  const auto sample = load(form, SampleKind::Zel160M);
   fillEdits(form);
   form.Panel_Info->setEnabled(true);
-
-  const Bytes qir = readBytes(save(form, QStringLiteral("qir3.qir"), 2));
-  Bytes scratch(fmt::kImageBufferSize);
-  const auto items = fmt::readRecorderFile(qir, RecorderFormat::Qir160M, scratch);
-  for (int line = 0; line < int(fmt::kPassportLineCount); ++line) {
-    const bool kept = line == 12 || line == 13 || line == 14 || line == 16;
-    EXPECT_EQ(items.lines[line].has_value(), kept) << line;
-  }
-  // The crane and limiter items stay those of the image.
-  EXPECT_TRUE(std::equal(sample.image.bytes.begin(), sample.image.bytes.begin() + 0x40800, qir.begin()));
+  const QString qir = save(form, QStringLiteral("qir3.qir"), 2);
   EXPECT_FALSE(form.Panel_Info->isEnabledTo(nullptr));
+  const QString dmx = save(form, QStringLiteral("qir3.dmx"), 1);
+  expectItemsKept(readBytes(dmx), RecorderFormat::DmxFile, LimiterType::Onk160M, sample.image.bytes);
 
-  const Bytes dmx = readBytes(save(form, QStringLiteral("qir3.dmx"), 1));
-  expectItemsKept(dmx, RecorderFormat::DmxFile, LimiterType::Onk160M, sample.image.bytes);
+  // Loaded again, the ".qir" file shows the four items; the crane and limiter items are the image's.
+  load(form, qir, RecorderFormat::Qir160M);
+  const int keptByQir[] = {fmt::plServiceOrg, fmt::plOperator, fmt::plCertificateNo, fmt::plDiagnosticDate};
+  for (const int line : keptByQir) {
+    EXPECT_EQ(editOfLine(form, PassportLine(line))->text(), QString::fromUtf8(editText(PassportLine(line)))) << line;
+  }
+  const int lost[] = {fmt::plCraneRegNo, fmt::plCraneOwner, fmt::plCertificateDate, fmt::plLimiterNo2};
+  for (const int line : lost) EXPECT_TRUE(editOfLine(form, PassportLine(line))->text().isEmpty()) << line;
+  EXPECT_NE(form.Edit_K_ZN->text(), QString::fromUtf8(editText(fmt::plCraneSerial)));
+
+  // The DORMEX file shows every edited item it keeps.
+  load(form, dmx, RecorderFormat::DmxFile);
+  for (const int line : lost) {
+    const bool kept = line != fmt::plLimiterNo2;
+    EXPECT_EQ(editOfLine(form, PassportLine(line))->text(),
+              kept ? QString::fromUtf8(editText(PassportLine(line))) : QString()) << line;
+  }
 }
 
 // ---- How the command ends
 
 TEST_F(SaveCommand, ConfirmedSaveWritesTheOperatorIdentityEmptyTextsIncluded) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Sai160C);
+  load(form, SampleKind::Sai160C);
   form.Edit_CO_Org->setText(QStringLiteral("ООО \"Кран\""));
   form.Edit_CO_FIO->clear();
   form.Edit_CO_NUd->clear();
@@ -323,7 +396,7 @@ TEST_F(SaveCommand, ConfirmedSaveWritesTheOperatorIdentityEmptyTextsIncluded) {
 
 TEST_F(SaveCommand, CancelEndsWithThePanelDisabledAndTheCurrentFileKept) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Qir160B);
+  load(form, SampleKind::Qir160B);
   form.Label_FileName->setText(QStringLiteral("loaded.qir"));
   const QString current = form.CurrentFile();
   form.Panel_Info->setEnabled(true);
@@ -356,7 +429,7 @@ TEST_F(SaveCommand, UnknownTypeAsksNothingAndEndsAsCancelled) {
 
 TEST_F(SaveCommand, BusyCommandIgnoresTheButton) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Qir160M);
+  load(form, SampleKind::Qir160M);
   form.BusyFlag = 1;
   form.Panel_Info->setEnabled(true);
   form.SpeedButton_SaveClick();
@@ -368,7 +441,7 @@ TEST_F(SaveCommand, BusyCommandIgnoresTheButton) {
 
 TEST_F(SaveCommand, EditsWindows1251CannotHoldAreStoredWithAReplacement) {
   TForm_LMX_Main& form = window();
-  hold(form, SampleKind::Qir160M);
+  load(form, SampleKind::Qir160M);
   form.Edit_CO_FIO->setText(QStringLiteral("Łukasz 中"));
   const Bytes written = readBytes(save(form, QStringLiteral("u.qir"), 2));
   EXPECT_EQ(fieldText(written, 0x42001, 50), "?ukasz ?");
@@ -396,7 +469,7 @@ TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFileAndTheCurrentFile) {
   TForm_LMX_Main& form = window();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    hold(form, SampleKind::Sai160C);
+    load(form, SampleKind::Sai160C);
     form.Label_FileName->setText(QStringLiteral("loaded.sai"));
     const QString current = form.CurrentFile();
     form.Panel_Info->setEnabled(true);
@@ -424,7 +497,7 @@ TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFileAndTheCurrentFile) {
   EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/zel-save.dmx")));
   EXPECT_FALSE(QFile::exists(file(QStringLiteral("user.ini"))));
   EXPECT_EQ(QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList({QStringLiteral("folder.dmx"), QStringLiteral("kept.dmx")}));
+            QStringList({QStringLiteral("folder.dmx"), QStringLiteral("kept.dmx"), QStringLiteral("loaded.sai")}));
 }
 
 }  // namespace
