@@ -1,7 +1,6 @@
 // The Save command: the loaded image and the identification written in a format of the loaded type.
 
 #include <QFileInfo>
-
 #include <span>
 #include <thread>
 
@@ -69,7 +68,8 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
 
   // The dialog gives a native path; the program keeps the current file in its drive-letter form.
   const QString path = SaveDialog_RP.fileName;
-  const auto error = zel::app::writeFileAtomically(path, zel::app::recorderFileBytes(entry.format, image, PassportLines));
+  const auto error =
+      zel::app::writeFileAtomically(path, zel::app::recorderFileBytes(entry.format, image, PassportLines));
   if (error) {
     reportWriteFailure(*this, path, *error);
     return endSave(*this);
@@ -79,8 +79,8 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
 
   std::this_thread::sleep_for(SavePause);
   endSave(*this);
-  zel::app::writeOperatorIdentity(ProgramDir, {Edit_CO_Org->text(), Edit_CO_FIO->text(), Edit_CO_NUd->text(),
-                                               Edit_CO_DateUd->text()});
+  zel::app::writeOperatorIdentity(
+      ProgramDir, {Edit_CO_Org->text(), Edit_CO_FIO->text(), Edit_CO_NUd->text(), Edit_CO_DateUd->text()});
   Panel_Info->setEnabled(false);
   FillDriveList(WorkDir);
 }

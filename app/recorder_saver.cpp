@@ -1,7 +1,6 @@
 #include "app/recorder_saver.h"
 
 #include <QSaveFile>
-
 #include <algorithm>
 
 #include "app/zel_settings.h"

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,10 +47,10 @@ QString proposedFileName(const QString& craneBrand, const QString& craneSerial, 
 // owner, service organisation, operator, certificate number, certificate date, diagnosis date.
 inline constexpr std::size_t kSavedEditCount = 15;
 inline constexpr std::array<formats::PassportLine, kSavedEditCount> kSavedEditLines = {
-    formats::plLimiterBrand,    formats::plLimiterSerial, formats::plLimiterNo2,    formats::plCraneBrand,
-    formats::plCraneSerial,     formats::plCraneRegNo,    formats::plCraneYear,     formats::plCraneGroup,
-    formats::plCraneMaker,      formats::plCraneOwner,    formats::plServiceOrg,    formats::plOperator,
-    formats::plCertificateNo,   formats::plCertificateDate, formats::plDiagnosticDate,
+    formats::plLimiterBrand,  formats::plLimiterSerial,   formats::plLimiterNo2,     formats::plCraneBrand,
+    formats::plCraneSerial,   formats::plCraneRegNo,      formats::plCraneYear,      formats::plCraneGroup,
+    formats::plCraneMaker,    formats::plCraneOwner,      formats::plServiceOrg,     formats::plOperator,
+    formats::plCertificateNo, formats::plCertificateDate, formats::plDiagnosticDate,
 };
 
 // Grows `lines` with empty lines to the 18 of the identification list, then puts texts[i] into line

@@ -3,8 +3,9 @@
 // Makes file writes fail as on a full disk: while a FileSizeLimit lives, the process may write no file
 // beyond `bytes` (the write fails instead of raising the signal).
 
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 
 class FileSizeLimit {
  public:

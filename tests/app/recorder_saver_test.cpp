@@ -1,12 +1,13 @@
 // What the Save command offers and how it writes, without the window.
 
+#include "app/recorder_saver.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/recorder_saver.h"
 #include "file_size_limit.h"
 #include "formats/recorder_file.h"
 #include "platform/ansi_text.h"
@@ -74,9 +75,9 @@ TEST(ProposedFileName, JoinsCraneAndDateAndReplacesColonsAndSlashes) {
       {"a:b/c", "\\d", "1:2/3", "a-b-c \\d 1-2-3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zel::app::proposedFileName(QString::fromUtf8(c.brand), QString::fromUtf8(c.serial),
-                                         QString::fromUtf8(c.date)),
-              QString::fromUtf8(c.name));
+    EXPECT_EQ(
+        zel::app::proposedFileName(QString::fromUtf8(c.brand), QString::fromUtf8(c.serial), QString::fromUtf8(c.date)),
+        QString::fromUtf8(c.name));
   }
 }
 
@@ -194,8 +195,8 @@ using OperatorIdentityFile = SaveFolder;
 
 TEST_F(OperatorIdentityFile, FourKeysInOrderEmptyTextsIncludedOtherSectionsKept) {
   write(QStringLiteral("user.ini"), zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n")));
-  EXPECT_TRUE(zel::app::writeOperatorIdentity(folder_.path(), {QStringLiteral("ООО \"Кран\""), QString(),
-                                                               QStringLiteral("12/34"), QString()}));
+  EXPECT_TRUE(zel::app::writeOperatorIdentity(
+      folder_.path(), {QStringLiteral("ООО \"Кран\""), QString(), QStringLiteral("12/34"), QString()}));
   EXPECT_EQ(read(QStringLiteral("user.ini")),
             zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n[Идентификация]\r\nОрганизация=ООО \"Кран\"\r\n"
                                                  "Оператор=\r\nНомер удостоверения=12/34\r\nДата удостоврения=\r\n")));

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QToolButton>
-
 #include <map>
 
 #include "app/recorder_saver.h"
@@ -35,19 +34,28 @@ struct EditText {
   const char* text;
 };
 const EditText kEditTexts[] = {
-    {fmt::plLimiterBrand, "ОНК-М2"},      {fmt::plLimiterSerial, "4711"},     {fmt::plLimiterNo2, "0815"},
-    {fmt::plCraneBrand, "КС-45717"},      {fmt::plCraneSerial, "1234"},       {fmt::plCraneRegNo, "РН-77"},
-    {fmt::plCraneYear, "2019"},           {fmt::plCraneGroup, "A5"},          {fmt::plCraneMaker, "Ивановец"},
-    {fmt::plCraneOwner, "СМУ-3"},         {fmt::plServiceOrg, "Крансервис"},  {fmt::plOperator, "Петров П.П."},
-    {fmt::plCertificateNo, "000123/45"},  {fmt::plCertificateDate, "31.12.2027"},
+    {fmt::plLimiterBrand, "ОНК-М2"},
+    {fmt::plLimiterSerial, "4711"},
+    {fmt::plLimiterNo2, "0815"},
+    {fmt::plCraneBrand, "КС-45717"},
+    {fmt::plCraneSerial, "1234"},
+    {fmt::plCraneRegNo, "РН-77"},
+    {fmt::plCraneYear, "2019"},
+    {fmt::plCraneGroup, "A5"},
+    {fmt::plCraneMaker, "Ивановец"},
+    {fmt::plCraneOwner, "СМУ-3"},
+    {fmt::plServiceOrg, "Крансервис"},
+    {fmt::plOperator, "Петров П.П."},
+    {fmt::plCertificateNo, "000123/45"},
+    {fmt::plCertificateDate, "31.12.2027"},
     {fmt::plDiagnosticDate, "13.12.2026 14:05"},
 };
 static_assert(std::size(kEditTexts) == zel::app::kSavedEditCount);
 
 QLineEdit* editOfLine(TForm_LMX_Main& form, PassportLine line) {
-  QLineEdit* const edits[] = {form.Edit_O_Marka, form.Edit_O_ZN,  form.Edit_O_KN,   form.Edit_K_Marka,
-                              form.Edit_K_ZN,    form.Edit_K_RN,  form.Edit_K_God,  form.Edit_K_A,
-                              form.Edit_K_Izg,   form.Edit_K_Vlad, form.Edit_CO_Org, form.Edit_CO_FIO,
+  QLineEdit* const edits[] = {form.Edit_O_Marka, form.Edit_O_ZN,      form.Edit_O_KN,        form.Edit_K_Marka,
+                              form.Edit_K_ZN,    form.Edit_K_RN,      form.Edit_K_God,       form.Edit_K_A,
+                              form.Edit_K_Izg,   form.Edit_K_Vlad,    form.Edit_CO_Org,      form.Edit_CO_FIO,
                               form.Edit_CO_NUd,  form.Edit_CO_DateUd, form.Edit_CO_DataSchit};
   for (std::size_t i = 0; i < zel::app::kSavedEditCount; ++i) {
     if (zel::app::kSavedEditLines[i] == line) return edits[i];
@@ -80,8 +88,8 @@ class SaveCommand : public ProgramFolder {
  protected:
   void SetUp() override {
     ProgramFolder::SetUp();
-    zel::platform::setDriveTableForTesting(zel::platform::DriveTable({{QChar(u'C'), zel::platform::kDriveFixed,
-                                                                       QStringLiteral("/")}}));
+    zel::platform::setDriveTableForTesting(
+        zel::platform::DriveTable({{QChar(u'C'), zel::platform::kDriveFixed, QStringLiteral("/")}}));
   }
   void TearDown() override {
     zel::platform::setDriveTableForTesting(std::nullopt);
@@ -112,7 +120,8 @@ class SaveCommand : public ProgramFolder {
   zel::tools::SampleFile load(TForm_LMX_Main& form, SampleKind kind) {
     zel::tools::SampleFile sample = zel::tools::makeSampleFile(kind, kSeed);
     const auto& info = zel::tools::sampleKindInfo(kind);
-    const QString name = QStringLiteral("loaded") + QString::fromUtf8(info.extension.data(), qsizetype(info.extension.size()));
+    const QString name =
+        QStringLiteral("loaded") + QString::fromUtf8(info.extension.data(), qsizetype(info.extension.size()));
     load(form, putFile(name, sample.bytes), info.layout.value_or(fmt::formatsForType(info.type).back()));
     return sample;
   }
@@ -142,7 +151,7 @@ struct Target {
 // The lines each layout reads back; DORMEX also carries lines 0, 1 and 4, made from the image.
 const Target kTargets[] = {
     {RecorderFormat::Bin140Win, {2, 3, 5, 6, 11, 13, 16, 17}},
-    {RecorderFormat::Bin140Dos, {2, 3, 5, 6, 16, 17}},  // 13 comes back joined from three parts
+    {RecorderFormat::Bin140Dos, {2, 3, 5, 6, 16, 17}},                          // 13 comes back joined from three parts
     {RecorderFormat::Sai140M, {2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16}},  // 17 written, never read
     {RecorderFormat::Sai160C, {11, 12, 13, 14, 15, 16}},
     {RecorderFormat::Qir160M, {12, 13, 14, 16}},
@@ -214,18 +223,21 @@ std::vector<int> imageHeldLines(LimiterType type) {
   return {};
 }
 
-bool contains(const std::vector<int>& lines, int line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+bool contains(const std::vector<int>& lines, int line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatAndLoadedAgainKeepsImageAndItsItems) {
-  const SampleKind loaded[] = {SampleKind::Bin140Win, SampleKind::Sai140M, SampleKind::Sai160C,
-                               SampleKind::Qir160M, SampleKind::Qir160B};
+  const SampleKind loaded[] = {SampleKind::Bin140Win, SampleKind::Sai140M, SampleKind::Sai160C, SampleKind::Qir160M,
+                               SampleKind::Qir160B};
   TForm_LMX_Main& form = window();
   for (const SampleKind kind : loaded) {
     const LimiterType type = zel::tools::sampleKindInfo(kind).type;
     const auto entries = zel::app::saveEntries(type);
     for (int entry = 1; entry <= int(entries.size()); ++entry) {
       const zel::app::SaveEntry& saved = entries[std::size_t(entry - 1)];
-      SCOPED_TRACE(testing::Message() << fmt::limiterTypeText(type) << " as " << std::string(fmt::layoutOf(saved.format)->name));
+      SCOPED_TRACE(testing::Message() << fmt::limiterTypeText(type) << " as "
+                                      << std::string(fmt::layoutOf(saved.format)->name));
       load(form, kind);
       std::map<int, QString> shownByLoad;
       for (const auto line : zel::app::kSavedEditLines) shownByLoad[line] = editOfLine(form, line)->text();
@@ -372,7 +384,8 @@ TEST_F(SaveCommand, CompletedReaderDeviceFileAsQirKeepsFourItemsAndAsDormexAll) 
   for (const int line : lost) {
     const bool kept = line != fmt::plLimiterNo2;
     EXPECT_EQ(editOfLine(form, PassportLine(line))->text(),
-              kept ? QString::fromUtf8(editText(PassportLine(line))) : QString()) << line;
+              kept ? QString::fromUtf8(editText(PassportLine(line))) : QString())
+        << line;
   }
 }
 
