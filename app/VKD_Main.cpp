@@ -74,6 +74,7 @@ void TForm_LMX_Main::connectHandlers() {
   connect(BitBtn_vsIcon, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsIconClick);
   connect(BitBtn_vsList, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsListClick);
   connect(BitBtn_vsReport, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsReportClick);
+  connect(SpeedButton_Save, &QAbstractButton::clicked, this, &TForm_LMX_Main::SpeedButton_SaveClick);
 }
 
 std::array<QLineEdit*, TForm_LMX_Main::kIdentificationEditCount> TForm_LMX_Main::IdentificationEdits() const {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   std::vector<std::uint8_t> Image140;  // kImage140Size bytes
   std::vector<std::uint8_t> Image;     // kImageSize bytes
   int BusyFlag = 0;                    // 1 while the Open or Save command runs
+  std::chrono::milliseconds SavePause{1000};  // how long Save waits after writing the file
   zel::formats::IntegrityView Integrity;  // what the verdict table and the charts show
   zel::platform::FileDialogState OpenDialog_RP;
   zel::platform::FileDialogState SaveDialog_RP;
@@ -81,6 +83,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void BitBtn_vsIconClick();
   void BitBtn_vsListClick();
   void BitBtn_vsReportClick();
+  void SpeedButton_SaveClick();
 
   // ---- loading and the integrity checks
   // Loads the file at `path` (drive-letter or native form) as the format the selector names.

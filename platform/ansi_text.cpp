@@ -1,30 +1,20 @@
 #include "platform/ansi_text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <stdexcept>
+#include <string>
+
+#include "formats/codepage.h"
 
 namespace zel::platform {
-namespace {
-
-constexpr const char* kCodePage = "windows-1251";
-
-void requireValid(const QStringConverter& converter) {
-  if (!converter.isValid()) throw std::runtime_error("ansi_text: Qt offers no windows-1251 converter");
-}
-
-}  // namespace
 
 QByteArray toAnsi(const QString& text) {
-  QStringEncoder encoder(kCodePage);
-  requireValid(encoder);
-  return encoder(text);
+  const QByteArray utf8 = text.toUtf8();
+  const std::string bytes = formats::utf8ToCp1251(std::string_view(utf8.constData(), utf8.size()));
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QString fromAnsi(const QByteArray& bytes) {
-  QStringDecoder decoder(kCodePage);
-  requireValid(decoder);
-  return decoder(bytes);
+  const std::string utf8 = formats::cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size()));
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace zel::platform

@@ -8,7 +8,7 @@
 
 namespace zel::platform {
 
-// Characters that Windows-1251 lacks become the substitute byte 0x1A.
+// Characters that Windows-1251 lacks become "?", as in recorder files.
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
 

@@ -280,8 +280,9 @@ TEST_F(MainWindow, CommandButtonsStayDownUntilReleased) {
   for (const QToolButton* button : {form.SpeedButton_Save, form.SpeedButton_Open, form.SpeedButton_Excel}) {
     EXPECT_FALSE(button->isChecked());
   }
+  // The Save command releases its own button.
   form.SpeedButton_Save->click();
-  EXPECT_TRUE(form.SpeedButton_Save->isChecked());
+  EXPECT_FALSE(form.SpeedButton_Save->isChecked());
 }
 
 TEST_F(MainWindow, StyleButtonsSetTheFileListStyle) {

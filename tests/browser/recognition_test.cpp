@@ -9,6 +9,7 @@
 
 #include "app/recognition.h"
 #include "formats/checksum.h"
+#include "formats/memory_maps.h"
 
 namespace zel::app {
 namespace {
@@ -85,6 +86,27 @@ TEST(ProbeTables, StagesInOrderWithTheirBlocks) {
     EXPECT_EQ(std::accumulate(s.blocks.begin(), s.blocks.end(), 0,
                               [](int a, const ProbeBlock& b) { return a + b.length; }),
               e.lengthSum);
+  }
+}
+
+// The probes read the long-term blocks that the verdict table shows: row by row, bank 0 before bank 1.
+// Two tables typed apart, so a slip in either shows here.
+TEST(ProbeTables, AreTheLongTermBlocksOfTheMemoryMaps) {
+  for (const ProbeStage& stage : probeStages()) {
+    const QString name = QString::fromUtf16(stage.typeName);
+    SCOPED_TRACE(name.toStdString());
+    const auto type = formats::limiterTypeFromText(name.toStdString());
+    ASSERT_TRUE(type.has_value());
+    std::vector<std::pair<std::int32_t, std::int32_t>> mapBlocks;
+    for (const formats::MapRow& row : formats::memoryMap(*type).rows) {
+      if (row.group != formats::RowGroup::LongTerm) continue;
+      for (const auto& range : row.bank) {
+        if (range) mapBlocks.emplace_back(range->first, range->size());
+      }
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> probeBlocks;
+    for (const ProbeBlock& b : stage.blocks) probeBlocks.emplace_back(stage.base + b.offset, b.length);
+    EXPECT_EQ(probeBlocks, mapBlocks);
   }
 }
 

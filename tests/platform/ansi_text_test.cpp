@@ -27,8 +27,8 @@ TEST(AnsiText, CyrillicLettersAndSignsHaveTheirWindows1251Bytes) {
   }
 }
 
-TEST(AnsiText, CharacterOutsideTheCodePageBecomesTheSubstituteByte) {
-  EXPECT_EQ(toAnsi(QStringLiteral("a漢б")), QByteArray("a\x1A\xE1"));
+TEST(AnsiText, CharacterOutsideTheCodePageBecomesAQuestionMarkAsInRecorderFiles) {
+  EXPECT_EQ(toAnsi(QStringLiteral("a漢б")), QByteArray("a?\xE1"));
 }
 
 }  // namespace

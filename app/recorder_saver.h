@@ -1,0 +1,85 @@
+#pragma once
+
+// The Save command without its window: the formats offered for a limiter type, the proposed file name,
+// the identification lines taken from the edits, the bytes of the chosen layout, the atomic write of the
+// file, and the operator's identity in "user.ini".
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "formats/passport.h"
+#include "formats/recorder_format.h"
+
+namespace zel::app {
+
+// One entry of the save dialog's filter.
+struct SaveEntry {
+  formats::RecorderFormat format;
+  QString description;
+  QString extension;  // without the dot; the dialog's default extension once this entry was chosen
+};
+
+inline constexpr std::size_t kSaveEntryCount = 2;
+using SaveEntries = std::array<SaveEntry, kSaveEntryCount>;
+
+// The entries offered for `type`, entry 1 first: ONK-140 the Windows and the DOS ".bin" layout, every
+// other type DORMEX and then its own layout.
+SaveEntries saveEntries(formats::LimiterType type);
+
+// The save dialog's filter text: "description|*.ext|description|*.ext".
+QString saveFilter(const SaveEntries& entries);
+
+// The entry of a 1-based filter index; an index the filter does not have counts as entry 1.
+const SaveEntry& chosenEntry(const SaveEntries& entries, int filterIndex);
+
+// Crane brand, a blank, crane serial number, a blank, diagnosis date; then every ":" and after that every
+// "/" becomes "-".
+QString proposedFileName(const QString& craneBrand, const QString& craneSerial, const QString& diagnosisDate);
+
+// The identification lines that the edits fill, in the order the command takes them: limiter brand,
+// limiter serial, second limiter number, crane brand, serial, registration number, year, group, maker,
+// owner, service organisation, operator, certificate number, certificate date, diagnosis date.
+inline constexpr std::size_t kSavedEditCount = 15;
+inline constexpr std::array<formats::PassportLine, kSavedEditCount> kSavedEditLines = {
+    formats::plLimiterBrand,  formats::plLimiterSerial,   formats::plLimiterNo2,     formats::plCraneBrand,
+    formats::plCraneSerial,   formats::plCraneRegNo,      formats::plCraneYear,      formats::plCraneGroup,
+    formats::plCraneMaker,    formats::plCraneOwner,      formats::plServiceOrg,     formats::plOperator,
+    formats::plCertificateNo, formats::plCertificateDate, formats::plDiagnosticDate,
+};
+
+// Grows `lines` with empty lines to the 18 of the identification list, then puts texts[i] into line
+// kSavedEditLines[i]. Lines 0, 1 and 4 keep what they hold.
+void putEditTexts(QStringList& lines, const std::array<QString, kSavedEditCount>& texts);
+
+// Lines 0, 1 and 4 of a DORMEX header made from `image`; nothing changes when the image cannot give them.
+void putDormexLines(QStringList& lines, formats::LimiterType type, std::span<const std::uint8_t> image);
+
+// The whole file of `format` holding `image` and `lines` (missing lines count as empty). A text that
+// Windows-1251 cannot hold is stored with a replacement character.
+std::vector<std::uint8_t> recorderFileBytes(formats::RecorderFormat format, std::span<const std::uint8_t> image,
+                                            const QStringList& lines);
+
+// Writes `bytes` to the file at `nativePath` through a temporary file in the same folder, which replaces
+// the file only once every byte is written. None on success, otherwise why it failed; a file that was
+// there before is left as it was.
+std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<const std::uint8_t> bytes);
+
+// The operator's identity kept in "user.ini" for the next reader-device file.
+struct OperatorIdentity {
+  QString organisation;
+  QString operatorName;
+  QString certificateNo;
+  QString certificateDate;
+};
+
+// Writes the four keys of section "Идентификация" of "user.ini" in the program folder, in this order;
+// false when the file could not be written.
+bool writeOperatorIdentity(const QString& programDir, const OperatorIdentity& identity);
+
+}  // namespace zel::app

@@ -1,0 +1,205 @@
+// What the Save command offers and how it writes, without the window.
+
+#include "app/recorder_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "file_size_limit.h"
+#include "formats/recorder_file.h"
+#include "platform/ansi_text.h"
+#include "platform/ini_file.h"
+
+namespace {
+
+using zel::app::SaveEntries;
+using zel::formats::LimiterType;
+using zel::formats::RecorderFormat;
+
+struct OfferCase {
+  LimiterType type;
+  const char16_t* filter;
+  RecorderFormat first;
+  RecorderFormat second;
+  const char* firstExtension;
+  const char* secondExtension;
+};
+
+// In "ОНК-140M" the M is the Latin letter; in the other own-layout entries the letters are Cyrillic.
+const OfferCase kOffers[] = {
+    {LimiterType::Onk140, u"Формат РП ОНК-140 (WIN)|*.bin|Формат РП ОНК-140 (DOS)|*.bin", RecorderFormat::Bin140Win,
+     RecorderFormat::Bin140Dos, "bin", "bin"},
+    {LimiterType::Onk140M, u"Формат РП DORMEX|*.dmx|Формат РП ОНК-140M|*.sai", RecorderFormat::DmxFile,
+     RecorderFormat::Sai140M, "dmx", "sai"},
+    {LimiterType::Onk160C, u"Формат РП DORMEX|*.dmx|Формат РП ОНК-160С|*.sai", RecorderFormat::DmxFile,
+     RecorderFormat::Sai160C, "dmx", "sai"},
+    {LimiterType::Onk160M, u"Формат РП DORMEX|*.dmx|Формат РП ОНК-160М|*.qir", RecorderFormat::DmxFile,
+     RecorderFormat::Qir160M, "dmx", "qir"},
+    {LimiterType::Onk160B, u"Формат РП DORMEX|*.dmx|Формат РП ОНК-160Б|*.qir", RecorderFormat::DmxFile,
+     RecorderFormat::Qir160B, "dmx", "qir"},
+};
+
+TEST(SaveOffer, EachTypeOffersItsTwoFormatsWithTheirFilterTexts) {
+  for (const OfferCase& c : kOffers) {
+    const SaveEntries entries = zel::app::saveEntries(c.type);
+    EXPECT_EQ(zel::app::saveFilter(entries), QString::fromUtf16(c.filter));
+    EXPECT_EQ(entries[0].format, c.first);
+    EXPECT_EQ(entries[1].format, c.second);
+    EXPECT_EQ(entries[0].extension, QLatin1String(c.firstExtension));
+    EXPECT_EQ(entries[1].extension, QLatin1String(c.secondExtension));
+  }
+}
+
+TEST(SaveOffer, FilterIndexOutsideTheFilterCountsAsTheFirstEntry) {
+  const SaveEntries entries = zel::app::saveEntries(LimiterType::Onk160M);
+  EXPECT_EQ(zel::app::chosenEntry(entries, 1).format, RecorderFormat::DmxFile);
+  EXPECT_EQ(zel::app::chosenEntry(entries, 2).format, RecorderFormat::Qir160M);
+  EXPECT_EQ(zel::app::chosenEntry(entries, 0).format, RecorderFormat::DmxFile);
+  EXPECT_EQ(zel::app::chosenEntry(entries, 3).format, RecorderFormat::DmxFile);
+}
+
+TEST(ProposedFileName, JoinsCraneAndDateAndReplacesColonsAndSlashes) {
+  struct Case {
+    const char* brand;
+    const char* serial;
+    const char* date;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"КС-55739-3К", "00000000", "13.12.2026 14:05", "КС-55739-3К 00000000 13.12.2026 14-05"},
+      {"КС-3577", "12/345", "", "КС-3577 12-345 "},
+      {"", "", "", "  "},
+      {"a:b/c", "\\d", "1:2/3", "a-b-c \\d 1-2-3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        zel::app::proposedFileName(QString::fromUtf8(c.brand), QString::fromUtf8(c.serial), QString::fromUtf8(c.date)),
+        QString::fromUtf8(c.name));
+  }
+}
+
+TEST(EditLines, GrowTheListTo18AndKeepLines014) {
+  QStringList lines(17, QString());
+  lines[0] = QStringLiteral("ОНК-160М");
+  lines[1] = QStringLiteral("7");
+  lines[4] = QStringLiteral("17.05.2024");
+  lines[7] = QStringLiteral("old");
+  std::array<QString, zel::app::kSavedEditCount> texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = QStringLiteral("edit %1").arg(i);
+
+  zel::app::putEditTexts(lines, texts);
+  zel::app::putEditTexts(lines, texts);
+
+  // Lines in the order the edits are taken: 2, 3, 17, 5, 6, 7, 8, ..., 16.
+  const int editOfLine[18] = {-1, -1, 0, 1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 2};
+  ASSERT_EQ(lines.size(), 18);
+  EXPECT_EQ(lines[0], QStringLiteral("ОНК-160М"));
+  EXPECT_EQ(lines[1], QStringLiteral("7"));
+  EXPECT_EQ(lines[4], QStringLiteral("17.05.2024"));
+  for (int line = 0; line < 18; ++line) {
+    if (editOfLine[line] >= 0) {
+      EXPECT_EQ(lines[line], QStringLiteral("edit %1").arg(editOfLine[line])) << line;
+    }
+  }
+}
+
+TEST(DormexLines, MadeFromTheImageOverWhatTheLinesHeld) {
+  std::vector<std::uint8_t> image(zel::formats::kImage160Size, 0);
+  image[0x12] = 0x05;
+  image[0x13] = 0x17;
+  image[0x14] = 0x24;
+  image[0x18] = 200;
+  QStringList lines(17, QStringLiteral("x"));
+  zel::app::putDormexLines(lines, LimiterType::Onk160M, image);
+  ASSERT_EQ(lines.size(), 18);
+  EXPECT_EQ(lines[0], QStringLiteral("ОНК-160М"));
+  EXPECT_EQ(lines[1], QStringLiteral("200"));
+  EXPECT_EQ(lines[4], QStringLiteral("17.05.2024"));
+  EXPECT_EQ(lines[2], QStringLiteral("x"));
+}
+
+TEST(RecorderFileBytes, CharactersWindows1251CannotHoldBecomeAReplacement) {
+  QStringList lines(18, QString());
+  lines[zel::formats::plOperator] = QStringLiteral("Иванов 中 \U0001F600");
+  const std::vector<std::uint8_t> image(zel::formats::kImage160Size, 0);
+  const auto file = zel::app::recorderFileBytes(RecorderFormat::Qir160M, image, lines);
+  std::vector<std::uint8_t> back(zel::formats::kImage160Size);
+  const auto items = zel::formats::readRecorderFile(file, RecorderFormat::Qir160M, back);
+  EXPECT_EQ(items.lines[zel::formats::plOperator], std::optional<std::string>("Иванов ? ?"));
+}
+
+// A folder of its own for the files a test writes.
+class SaveFolder : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return folder_.filePath(name); }
+  QByteArray read(const QString& name) const {
+    QFile in(path(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+  void write(const QString& name, const QByteArray& bytes) const {
+    QFile out(path(name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  QStringList entries() const { return QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+  QTemporaryDir folder_;
+};
+
+using AtomicWrite = SaveFolder;
+
+const std::vector<std::uint8_t> kContent(0x42200, 0x5A);
+const QByteArray kOldContent("the file that was there before");
+
+TEST_F(AtomicWrite, CreatesOrReplacesTheFileAndLeavesNothingElse) {
+  EXPECT_FALSE(zel::app::writeFileAtomically(path(QStringLiteral("new.dmx")), kContent));
+  write(QStringLiteral("old.qir"), kOldContent);
+  EXPECT_FALSE(zel::app::writeFileAtomically(path(QStringLiteral("old.qir")), kContent));
+  const QByteArray expected(reinterpret_cast<const char*>(kContent.data()), qsizetype(kContent.size()));
+  EXPECT_EQ(read(QStringLiteral("new.dmx")), expected);
+  EXPECT_EQ(read(QStringLiteral("old.qir")), expected);
+  EXPECT_EQ(entries(), QStringList({QStringLiteral("new.dmx"), QStringLiteral("old.qir")}));
+}
+
+TEST_F(AtomicWrite, NameThatCannotBeCreatedIsReportedAndLeavesTheFolderAsItWas) {
+  write(QStringLiteral("keep.bin"), kOldContent);
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder.dmx")));
+  const QString names[] = {path(QStringLiteral("missing/a.dmx")), path(QStringLiteral("folder.dmx")),
+                           QStringLiteral("/proc/zel-save-test.dmx")};
+  for (const QString& name : names) {
+    const auto error = zel::app::writeFileAtomically(name, kContent);
+    ASSERT_TRUE(error.has_value()) << name.toStdString();
+    EXPECT_FALSE(error->isEmpty()) << name.toStdString();
+  }
+  EXPECT_EQ(read(QStringLiteral("keep.bin")), kOldContent);
+  EXPECT_EQ(entries(), QStringList({QStringLiteral("folder.dmx"), QStringLiteral("keep.bin")}));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/zel-save-test.dmx")));
+}
+
+TEST_F(AtomicWrite, WriteThatFailsHalfwayKeepsTheOldFile) {
+  write(QStringLiteral("keep.dmx"), kOldContent);
+  std::optional<QString> error;
+  {
+    const FileSizeLimit full(4096);
+    error = zel::app::writeFileAtomically(path(QStringLiteral("keep.dmx")), kContent);
+  }
+  EXPECT_TRUE(error.has_value());
+  EXPECT_EQ(read(QStringLiteral("keep.dmx")), kOldContent);
+  EXPECT_EQ(entries(), QStringList({QStringLiteral("keep.dmx")}));
+}
+
+using OperatorIdentityFile = SaveFolder;
+
+TEST_F(OperatorIdentityFile, FourKeysInOrderEmptyTextsIncludedOtherSectionsKept) {
+  write(QStringLiteral("user.ini"), zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n")));
+  EXPECT_TRUE(zel::app::writeOperatorIdentity(
+      folder_.path(), {QStringLiteral("ООО \"Кран\""), QString(), QStringLiteral("12/34"), QString()}));
+  EXPECT_EQ(read(QStringLiteral("user.ini")),
+            zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n[Идентификация]\r\nОрганизация=ООО \"Кран\"\r\n"
+                                                 "Оператор=\r\nНомер удостоверения=12/34\r\nДата удостоврения=\r\n")));
+}
+
+}  // namespace
