@@ -71,7 +71,9 @@ void showItems(TForm_LMX_Main& form, const std::vector<IdentificationItem>& item
     if (std::any_of(item + 1, items.end(), sameLine)) continue;
     const QString text = QString::fromStdString(item->text);
     for (const auto& [line, edit] : kLineEdits) {
-      if (line == item->line && (form.*edit)->text() != text) (form.*edit)->setText(text);
+      if (line != item->line || (form.*edit)->text() == text) continue;
+      (form.*edit)->setText(text);
+      (form.*edit)->setCursorPosition(0);  // a text longer than the edit shows from its first character
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 
+#include "app/recognition.h"
 #include "app/zel_settings.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
@@ -36,7 +38,6 @@ SaveEntry saveEntry(RecorderFormat format) {
   return {format, QString::fromUtf16(text.description), QString::fromUtf16(text.extension)};
 }
 
-const QString kIdentitySection = QStringLiteral("Идентификация");
 
 }  // namespace
 
@@ -100,10 +101,14 @@ std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<
 
 bool writeOperatorIdentity(const QString& programDir, const OperatorIdentity& identity) {
   platform::IniFile ini(programFile(programDir, QStringLiteral("user.ini")));
-  bool written = ini.writeString(kIdentitySection, QStringLiteral("Организация"), identity.organisation);
-  written = ini.writeString(kIdentitySection, QStringLiteral("Оператор"), identity.operatorName) && written;
-  written = ini.writeString(kIdentitySection, QStringLiteral("Номер удостоверения"), identity.certificateNo) && written;
-  written = ini.writeString(kIdentitySection, QStringLiteral("Дата удостоврения"), identity.certificateDate) && written;
+  // The keys in the order the selection of a reader-device file reads them.
+  const std::array<const QString*, kUserIniKeys.size()> values{&identity.organisation, &identity.operatorName,
+                                                               &identity.certificateNo, &identity.certificateDate};
+  const QString section = QString::fromUtf16(kUserIniSection);
+  bool written = true;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    written = ini.writeString(section, QString::fromUtf16(kUserIniKeys[i].key), *values[i]) && written;
+  }
   return written;
 }
 
