@@ -1,5 +1,7 @@
 #include "app/program_entry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <memory>
 
 #include "app/VKD_Main.h"
@@ -37,6 +39,9 @@ int runProgram(int& argc, char** argv) {
   try {
     auto window = std::make_unique<TForm_LMX_Main>();
     Form_LMX_Main = window.get();
+    // The window opens maximized. Without a window manager nothing maximizes it, so it is also given the
+    // screen's whole work area first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     QApplication::exec();
     Form_LMX_Main = nullptr;
