@@ -85,19 +85,13 @@ void runIntegrityCheck(TForm_LMX_Main& form, LimiterType type) {
   if (identification) showItems(form, zel::formats::identificationItems(*identification));
 }
 
-// A native path (from the root "/") is taken as it stands; a drive-letter path is translated.
-QString nativeLoadPath(const QString& path) {
-  if (path.startsWith(u'/')) return path;
-  return zel::platform::toNativePath(path).value_or(path);
-}
-
 std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 // The file at `path` loaded as the format `selector` names; refused when it cannot be opened.
 zel::formats::RecorderLoad readForLoad(const QString& path, int selector, const zel::formats::ImageBuffers& buffers) {
-  QFile file(nativeLoadPath(path));
+  QFile file(zel::platform::nativeFilePath(path));
   if (!file.open(QIODevice::ReadOnly)) {
     zel::formats::RecorderLoad refused;
     refused.refused = true;

@@ -74,7 +74,7 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
     reportWriteFailure(*this, path, *error);
     return endSave(*this);
   }
-  CurrentFile() = zel::platform::toDriveLetterPath(path).value_or(path);
+  CurrentFile() = zel::platform::driveLetterFilePath(path);
   Label_FileName->setText(QFileInfo(path).fileName());
 
   std::this_thread::sleep_for(SavePause);

@@ -33,9 +33,6 @@ class VerdictTableBatch {
   VerdictTable& table_;
 };
 
-// A drive-letter path as a native one; any other path as it stands.
-QString nativeFile(const QString& path) { return zel::platform::toNativePath(path).value_or(path); }
-
 // An edit shows a text that is longer than its width from the first character, as a fresh edit does.
 void showFromStart(QLineEdit& edit, const QString& text) {
   edit.setText(text);
@@ -91,7 +88,7 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 void TForm_LMX_Main::recogniseAndLoad(const QString& path) {
   TypeChosen = false;
   PassportLines[0].clear();
-  if (const std::optional<int> selector = zel::app::recogniseRecorderFile(nativeFile(path))) {
+  if (const std::optional<int> selector = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
     RecorderFormat() = *selector;
     LoadRecorderFile(path);
     TypeChosen = true;
@@ -104,7 +101,7 @@ void TForm_LMX_Main::recogniseAndLoad(const QString& path) {
 }
 
 bool TForm_LMX_Main::IsBlockChecksumBad(const QString& path, int offset, int length) const {
-  return zel::app::IsBlockChecksumBad(nativeFile(path), offset, length);
+  return zel::app::IsBlockChecksumBad(zel::platform::nativeFilePath(path), offset, length);
 }
 
 void TForm_LMX_Main::SpeedButton_OpenClick() {
@@ -115,10 +112,10 @@ void TForm_LMX_Main::SpeedButton_OpenClick() {
   RecorderFormat() = zel::app::kSelectorDmx;
   // The dialog works with native paths; the program keeps the current file in drive-letter form.
   zel::platform::FileDialogState dialog = OpenDialog_RP;
-  dialog.fileName = nativeFile(CurrentFile());
+  dialog.fileName = zel::platform::nativeFilePath(CurrentFile());
   if (!zel::platform::executeOpenDialog(this, dialog)) return;
   RecorderFormat() = dialog.filterIndex;
-  CurrentFile() = zel::platform::toDriveLetterPath(dialog.fileName).value_or(dialog.fileName);
+  CurrentFile() = zel::platform::driveLetterFilePath(dialog.fileName);
 
   ClearView();
   BusyFlag = 1;

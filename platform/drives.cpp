@@ -209,6 +209,13 @@ std::optional<QString> toDriveLetterPath(const QString& nativePath) {
   return currentDrives().fromNative(nativePath);
 }
 
+QString nativeFilePath(const QString& path) {
+  if (path.startsWith(u'/')) return path;  // already native; spares reading the mount table
+  return toNativePath(path).value_or(path);
+}
+
+QString driveLetterFilePath(const QString& nativePath) { return toDriveLetterPath(nativePath).value_or(nativePath); }
+
 bool setCurrentFolder(const QString& path) {
   const std::optional<QString> native = toNativePath(path);
   return native && QDir::setCurrent(*native);

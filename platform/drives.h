@@ -90,6 +90,12 @@ int driveType(const QString& root);
 std::optional<QString> toNativePath(const QString& path);
 std::optional<QString> toDriveLetterPath(const QString& nativePath);
 
+// The file a path names, for opening: a drive-letter path translated, a native path (from "/") or a path
+// that cannot be translated as it stands.
+QString nativeFilePath(const QString& path);
+// A native path in drive-letter form where a drive holds it, else as it stands.
+QString driveLetterFilePath(const QString& nativePath);
+
 // Makes the folder of the drive-letter path `path` the process's current folder. False, and the current
 // folder unchanged, when `path` is not in drive-letter form or names no folder that can be made current.
 bool setCurrentFolder(const QString& path);
