@@ -35,15 +35,24 @@ QString MainCaption(std::uint32_t versionWord) {
          QStringLiteral(" - Создание отчетов РП ОНК-140, ОНК-160");
 }
 
-QString ProgramExecutable(const QString& programDir) { return zel::app::programFile(programDir, QStringLiteral("ZEL")); }
+QString ProgramExecutable(const QString& programDir) {
+  return zel::app::programFile(programDir, QStringLiteral("ZEL"));
+}
 
-TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
-    : QMainWindow(owner), Image140(kImage140Size, 0), Image(kImageSize, 0) {
+TForm_LMX_Main::TForm_LMX_Main(QWidget* owner) : QMainWindow(owner), Image140(kImage140Size, 0), Image(kImageSize, 0) {
   initFormsResources();
   setupUi(this);
-  OpenDialog_RP = {QStringLiteral("Открыть файл данных РП ОНК-140, ОНК-160"), kOpenDialogFilter, 1,
-                   QStringLiteral("Файлы"), QString(), QString()};
-  SaveDialog_RP = {QStringLiteral("Сохранить файл данных РП ОНК-140, ОНК-160"), QString(), 1, QString(), QString(),
+  OpenDialog_RP = {QStringLiteral("Открыть файл данных РП ОНК-140, ОНК-160"),
+                   kOpenDialogFilter,
+                   1,
+                   QStringLiteral("Файлы"),
+                   QString(),
+                   QString()};
+  SaveDialog_RP = {QStringLiteral("Сохранить файл данных РП ОНК-140, ОНК-160"),
+                   QString(),
+                   1,
+                   QString(),
+                   QString(),
                    QStringLiteral("bin")};
   applyLook();
   connectHandlers();
@@ -78,9 +87,8 @@ void TForm_LMX_Main::connectHandlers() {
 }
 
 std::array<QLineEdit*, TForm_LMX_Main::kIdentificationEditCount> TForm_LMX_Main::IdentificationEdits() const {
-  return {Edit_O_Marka, Edit_O_ZN,  Edit_O_KN,   Edit_K_Marka, Edit_K_ZN,      Edit_K_God,     Edit_K_A,
-          Edit_K_Izg,   Edit_K_Vlad, Edit_CO_Org, Edit_CO_FIO,  Edit_CO_NUd,    Edit_CO_DateUd, Edit_CO_DataSchit,
-          Edit_K_RN};
+  return {Edit_O_Marka, Edit_O_ZN,   Edit_O_KN,   Edit_K_Marka, Edit_K_ZN,      Edit_K_God,        Edit_K_A, Edit_K_Izg,
+          Edit_K_Vlad,  Edit_CO_Org, Edit_CO_FIO, Edit_CO_NUd,  Edit_CO_DateUd, Edit_CO_DataSchit, Edit_K_RN};
 }
 
 std::array<ChartWidget*, zel::formats::kChartCount> TForm_LMX_Main::Charts() const {
@@ -138,9 +146,9 @@ void TForm_LMX_Main::ReleaseSpeedButton(QAbstractButton* button) {
 bool TForm_LMX_Main::AskDropReaderData() {
   const bool completing = Panel_Info->isEnabledTo(this) && CurrentFile().contains(QStringLiteral("qir3"));
   if (!completing) return true;
-  const auto answer = zel::platform::messageBox(this, QStringLiteral("Внимание"), kDropReaderDataText,
-                                                zel::platform::MessageIcon::Warning,
-                                                zel::platform::MessageButtons::OkCancel);
+  const auto answer =
+      zel::platform::messageBox(this, QStringLiteral("Внимание"), kDropReaderDataText,
+                                zel::platform::MessageIcon::Warning, zel::platform::MessageButtons::OkCancel);
   // OK: keep the data so that the user can save them first.
   return answer == zel::platform::DialogButton::Cancel;
 }

@@ -47,11 +47,11 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   bool TypeChosen = false;
   int SortColumn = 0;
   int BytesRead = 0;
-  std::vector<std::uint8_t> Image140;  // kImage140Size bytes
-  std::vector<std::uint8_t> Image;     // kImageSize bytes
-  int BusyFlag = 0;                    // 1 while the Open or Save command runs
+  std::vector<std::uint8_t> Image140;         // kImage140Size bytes
+  std::vector<std::uint8_t> Image;            // kImageSize bytes
+  int BusyFlag = 0;                           // 1 while the Open or Save command runs
   std::chrono::milliseconds SavePause{1000};  // how long Save waits after writing the file
-  zel::formats::IntegrityView Integrity;  // what the verdict table and the charts show
+  zel::formats::IntegrityView Integrity;      // what the verdict table and the charts show
   zel::platform::FileDialogState OpenDialog_RP;
   zel::platform::FileDialogState SaveDialog_RP;
   std::array<QPixmap, 3> ImageList_Status16;
@@ -106,7 +106,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void ComboBoxEx_DriverSelect(int index);
   void ListView_FileListDblClick();
   void ListView_FileListKeyPress(QChar key);
-  std::array<QPixmap, 5> ImageList_Drivers;  // fixed, optical, removable, network, folder
+  std::array<QPixmap, 5> ImageList_Drivers;   // fixed, optical, removable, network, folder
   std::array<QPixmap, 3> ImageList_DirSmall;  // parent folder, folder, file
   std::array<QPixmap, 3> ImageList_DirLarge;
 

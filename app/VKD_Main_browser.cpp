@@ -55,8 +55,7 @@ void TForm_LMX_Main::setUpBrowser() {
   ComboBoxEx_Driver->setMaxVisibleItems(20);
 
   connect(ComboBoxEx_Driver, &QComboBox::activated, this, &TForm_LMX_Main::ComboBoxEx_DriverSelect);
-  connect(ListView_FileList, &zel::app::FileListView::doubleClicked, this,
-          &TForm_LMX_Main::ListView_FileListDblClick);
+  connect(ListView_FileList, &zel::app::FileListView::doubleClicked, this, &TForm_LMX_Main::ListView_FileListDblClick);
   connect(ListView_FileList, &zel::app::FileListView::keyTyped, this, &TForm_LMX_Main::ListView_FileListKeyPress);
   connect(ListView_FileList, &zel::app::FileListView::itemSelectionChanged, this,
           &TForm_LMX_Main::ListView_FileListSelectItem);

@@ -43,11 +43,12 @@ void showFromStart(QLineEdit& edit, const QString& text) {
 void showOperatorIdentity(TForm_LMX_Main& form) {
   const zel::platform::IniFile ini(zel::app::programFile(form.ProgramDir, QStringLiteral("user.ini")));
   const std::array<QLineEdit*, zel::app::kUserIniKeys.size()> edits{form.Edit_CO_Org, form.Edit_CO_FIO,
-                                                                     form.Edit_CO_NUd, form.Edit_CO_DateUd};
+                                                                    form.Edit_CO_NUd, form.Edit_CO_DateUd};
   const QString section = QString::fromUtf16(zel::app::kUserIniSection);
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const zel::app::UserIniKey& key = zel::app::kUserIniKeys[i];
-    showFromStart(*edits[i], ini.readString(section, QString::fromUtf16(key.key), QString::fromUtf16(key.defaultValue)));
+    showFromStart(*edits[i],
+                  ini.readString(section, QString::fromUtf16(key.key), QString::fromUtf16(key.defaultValue)));
   }
 }
 

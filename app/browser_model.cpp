@@ -46,8 +46,7 @@ FileListEntry fileEntry(const QFileInfo& info) {
 // Index of the recorder extension that `name` ends in, or -1.
 int recorderExtensionOf(const QString& name) {
   for (std::size_t i = 0; i < kRecorderExtensions.size(); ++i) {
-    if (name.endsWith(QString::fromUtf16(kRecorderExtensions[i]), Qt::CaseInsensitive))
-      return static_cast<int>(i);
+    if (name.endsWith(QString::fromUtf16(kRecorderExtensions[i]), Qt::CaseInsensitive)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -38,12 +38,9 @@ QStandardItem* listItem(const QString& text) {
 std::optional<QChar> typedCharacter(const QKeyEvent& key) {
   switch (key.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return QChar(u'\r');
-    case Qt::Key_Backspace:
-      return QChar(u'\b');
-    default:
-      break;
+    case Qt::Key_Enter: return QChar(u'\r');
+    case Qt::Key_Backspace: return QChar(u'\b');
+    default: break;
   }
   if (key.text().isEmpty()) return std::nullopt;
   return key.text().front();
@@ -53,14 +50,10 @@ std::optional<QChar> typedCharacter(const QKeyEvent& key) {
 
 std::optional<ListStyle> listStyleFromSetting(int value) {
   switch (value) {
-    case static_cast<int>(ListStyle::LargeIcons):
-      return ListStyle::LargeIcons;
-    case static_cast<int>(ListStyle::List):
-      return ListStyle::List;
-    case static_cast<int>(ListStyle::Details):
-      return ListStyle::Details;
-    default:
-      return std::nullopt;
+    case static_cast<int>(ListStyle::LargeIcons): return ListStyle::LargeIcons;
+    case static_cast<int>(ListStyle::List): return ListStyle::List;
+    case static_cast<int>(ListStyle::Details): return ListStyle::Details;
+    default: return std::nullopt;
   }
 }
 
@@ -121,7 +114,8 @@ void FileListView::setEntries(const std::vector<FileListEntry>& entries, const I
   for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
     const FileListEntry& e = entries[static_cast<std::size_t>(row)];
     QStandardItem* caption = listItem(e.caption);
-    if (e.image >= 0 && e.image < static_cast<int>(images.size())) caption->setIcon(images[static_cast<std::size_t>(e.image)]);
+    if (e.image >= 0 && e.image < static_cast<int>(images.size()))
+      caption->setIcon(images[static_cast<std::size_t>(e.image)]);
     caption->setData(e.image, kImageRole);
     caption->setData(e.subItems[1], kKindRole);
     QStandardItem* size = listItem(e.subItems[0]);
@@ -149,7 +143,8 @@ std::optional<int> FileListView::selectedItem() const {
 }
 
 void FileListView::selectItem(int row) {
-  selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(model_.index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {

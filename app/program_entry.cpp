@@ -29,8 +29,7 @@ void showCurrentException() {
     throw;
   } catch (const std::exception& error) {
     text = QString::fromLocal8Bit(error.what());
-  } catch (...) {
-  }
+  } catch (...) {}
   platform::messageBox(nullptr, kApplicationTitle, text, platform::MessageIcon::Error);
 }
 

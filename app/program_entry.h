@@ -8,7 +8,8 @@
 
 namespace zel::app {
 
-inline const QString kApplicationTitle = QStringLiteral("Lumatrex - Контроль регистраторов параметров ОНК-140 и ОНК-160");
+inline const QString kApplicationTitle =
+    QStringLiteral("Lumatrex - Контроль регистраторов параметров ОНК-140 и ОНК-160");
 
 class ZelApplication : public QApplication {
   Q_OBJECT

@@ -100,8 +100,7 @@ SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) 
   const bool zel = ext == u".zel";
   if (ext == u".bin" || (zel && sizeText == u"24 КБ")) return {SelectionAction::Load, kSelectorBin140Win};
   if (ext == u".dmx") return {SelectionAction::Load, kSelectorDmx};
-  if (ext == u".sai" || ext == u".qir" || (zel && sizeText == u"264 КБ"))
-    return {SelectionAction::Recognise, 0};
+  if (ext == u".sai" || ext == u".qir" || (zel && sizeText == u"264 КБ")) return {SelectionAction::Recognise, 0};
   return {};
 }
 

@@ -38,7 +38,6 @@ SaveEntry saveEntry(RecorderFormat format) {
   return {format, QString::fromUtf16(text.description), QString::fromUtf16(text.extension)};
 }
 
-
 }  // namespace
 
 SaveEntries saveEntries(formats::LimiterType type) {

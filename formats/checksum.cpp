@@ -10,9 +10,7 @@ std::uint8_t sum8(std::span<const std::uint8_t> bytes) {
 }
 }  // namespace
 
-bool blockChecksumGood(std::span<const std::uint8_t> block) {
-  return !block.empty() && sum8(block) == 0xFF;
-}
+bool blockChecksumGood(std::span<const std::uint8_t> block) { return !block.empty() && sum8(block) == 0xFF; }
 
 std::uint8_t blockChecksumByte(std::span<const std::uint8_t> bytesBeforeLast) {
   return static_cast<std::uint8_t>(~sum8(bytesBeforeLast));

@@ -12,9 +12,9 @@ namespace zel::formats {
 
 // Icons of the verdict table, as indexes into its icon list.
 enum class CellIcon : int {
-  None = -1,    // the block has no copy in this bank
-  RowState = 0, // every row's state image
-  ToCheck = 1,  // not decided yet
+  None = -1,     // the block has no copy in this bank
+  RowState = 0,  // every row's state image
+  ToCheck = 1,   // not decided yet
   Good = 2,
   Bad = 3,
 };

@@ -28,9 +28,7 @@ constexpr MapRow banked(std::string_view name, ByteRange bank0, std::int32_t ban
   return block(name, bank0, {bank0.first + bank1Shift, bank0.last + bank1Shift});
 }
 
-constexpr MapRow summaryRow(std::string_view name, RowRole role) {
-  return {name, Operative, role, {}};
-}
+constexpr MapRow summaryRow(std::string_view name, RowRole role) { return {name, Operative, role, {}}; }
 
 constexpr MapRow kOperativeRow = summaryRow("Данные о параметрах", RowRole::OperativeSummary);
 constexpr MapRow kOverloadRow = summaryRow("Данные о перегрузках", RowRole::OverloadCount);
@@ -102,9 +100,8 @@ constexpr MapRow kRows160M[] = {
     kOperativeRow,
     block("Настройки", Operative, {262144, 262321}),
 };
-constexpr BlockRef kOrder160M[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},
-                                   {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1},
-                                   {7, 0}, {8, 0}, {11, 0}};
+constexpr BlockRef kOrder160M[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {0, 1}, {1, 1},
+                                   {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 0}, {8, 0}, {11, 0}};
 constexpr OperativeArea kOperative160M{
     {0x8000, 32, 2048, 31}, 22, ErrorCodeByte{24, ErrorCodeRule::RedUnlessZero}, std::nullopt};
 constexpr RecordArea kOverload160M{388, 18, 100, 17};
@@ -129,8 +126,7 @@ constexpr OperativeArea kOperative160B{
 constexpr RecordArea kOverload160B{766, 10, 3200, 9};
 
 constexpr std::array<MemoryMap, kLimiterTypeCount> kMaps{{
-    {LimiterType::Onk140, kImage140, kRows140, kOperative140, std::nullopt, kOrder140, kSteps140, kLoadChart,
-     1111},
+    {LimiterType::Onk140, kImage140, kRows140, kOperative140, std::nullopt, kOrder140, kSteps140, kLoadChart, 1111},
     {LimiterType::Onk140M, kImage160, kRows140M, kOperative140M, std::nullopt, kOrder140M, kSteps140, kLoadChart,
      11000},
     {LimiterType::Onk160C, kImage160, kRows160C, kOperative160C, kOverload160C, kOrder160C, kSteps160, kAllCharts,
@@ -195,8 +191,7 @@ constexpr bool rowsMatch(const MemoryMap& map) {
 }
 
 constexpr bool mapFits(const MemoryMap& map) {
-  return operativeFits(map) && chartsMatch(map) && rowsMatch(map) &&
-         (!map.overload || recordsFit(map, *map.overload));
+  return operativeFits(map) && chartsMatch(map) && rowsMatch(map) && (!map.overload || recordsFit(map, *map.overload));
 }
 
 constexpr bool allMapsFit() {

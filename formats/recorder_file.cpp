@@ -10,8 +10,7 @@ namespace zel::formats {
 namespace {
 
 // The bytes of `file` from `offset` on, at most `width` of them; empty beyond the end.
-std::span<const std::uint8_t> clip(std::span<const std::uint8_t> file, std::size_t offset,
-                                   std::size_t width) {
+std::span<const std::uint8_t> clip(std::span<const std::uint8_t> file, std::size_t offset, std::size_t width) {
   if (offset >= file.size()) return {};
   return file.subspan(offset, std::min(width, file.size() - offset));
 }
@@ -37,8 +36,7 @@ void storeUint32(std::span<std::uint8_t> at, std::uint32_t value) {
 const Layout& requireLayout(RecorderFormat format) {
   const Layout* layout = layoutOf(format);
   if (layout == nullptr) {
-    throw std::invalid_argument("recorder format " + std::to_string(static_cast<int>(format)) +
-                                " has no file layout");
+    throw std::invalid_argument("recorder format " + std::to_string(static_cast<int>(format)) + " has no file layout");
   }
   return *layout;
 }

@@ -28,7 +28,7 @@ struct FileDialogState {
   int filterIndex = 1;  // the chosen filter entry, counted from 1
   QString initialDir;
   QString fileName;
-  QString defaultExt;   // without the dot; added to a typed name that has no extension (save dialog)
+  QString defaultExt;  // without the dot; added to a typed name that has no extension (save dialog)
 };
 
 struct FileDialogAnswer {

@@ -101,8 +101,7 @@ std::vector<MountEntry> parseMountTable(QByteArrayView text) {
   for (const QByteArray& line : text.toByteArray().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 3 || fields[0].isEmpty()) continue;
-    mounts.push_back(
-        {unescapeMountField(fields[0]), unescapeMountField(fields[1]), unescapeMountField(fields[2])});
+    mounts.push_back({unescapeMountField(fields[0]), unescapeMountField(fields[1]), unescapeMountField(fields[2])});
   }
   return mounts;
 }
@@ -111,11 +110,9 @@ bool isRemovableBlockDevice(const QString& device) {
   if (!device.startsWith(u"/dev/")) return false;
   const QString node = QFileInfo(device).canonicalFilePath();  // follows /dev/disk/by-* and /dev/mapper links
   if (node.isEmpty()) return false;
-  const QString sys =
-      QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(node).fileName()).canonicalFilePath();
+  const QString sys = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(node).fileName()).canonicalFilePath();
   if (sys.isEmpty()) return false;
-  if (QFileInfo::exists(sys + QStringLiteral("/removable")))
-    return readsOne(sys + QStringLiteral("/removable"));
+  if (QFileInfo::exists(sys + QStringLiteral("/removable"))) return readsOne(sys + QStringLiteral("/removable"));
   return readsOne(sys + QStringLiteral("/../removable"));  // a partition: ask its whole disk
 }
 
@@ -128,8 +125,7 @@ int driveTypeOfMount(const MountEntry& mount, const RemovablePredicate& isRemova
   return kDriveFixed;
 }
 
-DriveTable DriveTable::fromMounts(const std::vector<MountEntry>& mounts,
-                                  const RemovablePredicate& isRemovable) {
+DriveTable DriveTable::fromMounts(const std::vector<MountEntry>& mounts, const RemovablePredicate& isRemovable) {
   std::map<QString, int> typeByMountPoint;  // ordered by mount path; a later mount covers an earlier one
   for (const MountEntry& m : mounts) {
     if (isUnderMountFolder(m.mountPoint)) typeByMountPoint[m.mountPoint] = driveTypeOfMount(m, isRemovable);
@@ -205,9 +201,7 @@ int driveType(const QString& root) { return currentDrives().type(root); }
 
 std::optional<QString> toNativePath(const QString& path) { return currentDrives().toNative(path); }
 
-std::optional<QString> toDriveLetterPath(const QString& nativePath) {
-  return currentDrives().fromNative(nativePath);
-}
+std::optional<QString> toDriveLetterPath(const QString& nativePath) { return currentDrives().fromNative(nativePath); }
 
 QString nativeFilePath(const QString& path) {
   if (path.startsWith(u'/')) return path;  // already native; spares reading the mount table

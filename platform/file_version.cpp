@@ -44,8 +44,8 @@ std::uint32_t queryFileVersionMS(const QString& path) {
     return findFileVersionMS({mapped, static_cast<std::size_t>(file.size())});
   }
   const QByteArray bytes = file.readAll();
-  return findFileVersionMS({reinterpret_cast<const unsigned char*>(bytes.constData()),
-                            static_cast<std::size_t>(bytes.size())});
+  return findFileVersionMS(
+      {reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
 }
 
 VersionNumbers splitVersionWord(std::uint32_t word) {

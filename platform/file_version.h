@@ -47,9 +47,19 @@ constexpr FixedFileInfoBytes fixedFileInfoBytes(std::uint16_t major, std::uint16
   const std::uint32_t ls = (std::uint32_t{patch} << 16) | build;
   constexpr std::uint32_t kOsWindows32 = 0x00040004;  // VOS_NT_WINDOWS32
   constexpr std::uint32_t kTypeApplication = 1;       // VFT_APP
-  const std::array<std::uint32_t, kFixedFileInfoWords> words = {
-      kFixedFileInfoSignature, kFixedFileInfoStrucVersion, ms, ls, ms, ls, 0x3F, 0, kOsWindows32,
-      kTypeApplication, 0, 0, 0};
+  const std::array<std::uint32_t, kFixedFileInfoWords> words = {kFixedFileInfoSignature,
+                                                                kFixedFileInfoStrucVersion,
+                                                                ms,
+                                                                ls,
+                                                                ms,
+                                                                ls,
+                                                                0x3F,
+                                                                0,
+                                                                kOsWindows32,
+                                                                kTypeApplication,
+                                                                0,
+                                                                0,
+                                                                0};
   FixedFileInfoBytes bytes{};
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(words[i] >> (8 * b));

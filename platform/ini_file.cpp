@@ -9,13 +9,9 @@
 namespace zel::platform {
 namespace {
 
-QString withoutCarriageReturn(const QString& line) {
-  return line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
-}
+QString withoutCarriageReturn(const QString& line) { return line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line; }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // The name of a "[name]" line, or a null string for any other line.
 QString sectionName(const QString& line) {
@@ -49,9 +45,7 @@ QString withoutEnclosingQuotes(const QString& value) {
   return value;
 }
 
-QString keyLine(const QString& key, const QString& value) {
-  return key + QLatin1Char('=') + value + QLatin1Char('\r');
-}
+QString keyLine(const QString& key, const QString& value) { return key + QLatin1Char('=') + value + QLatin1Char('\r'); }
 
 }  // namespace
 

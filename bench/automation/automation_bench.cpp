@@ -11,9 +11,9 @@
 #include <map>
 #include <optional>
 
+#include "report_tables.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
-#include "report_tables.h"
 #include "test_support.h"
 
 namespace zel::automation {
@@ -60,10 +60,13 @@ std::vector<TypedCell> typedCells() {
       for (std::uint32_t c = 0; c < range.columns(); ++c) {
         const Value& v = t.values.at(r, c);
         TypedCell cell{t.sheet, range.first.row + r, range.first.column + c, std::nullopt, ""};
-        if (v.integer()) cell.number = static_cast<double>(*v.integer());
+        if (v.integer())
+          cell.number = static_cast<double>(*v.integer());
         else if (v.text() && (cell.number = numberFromText(*v.text(), "."))) {
-        } else if (v.text()) cell.text = *v.text();
-        else continue;
+        } else if (v.text())
+          cell.text = *v.text();
+        else
+          continue;
         cells.push_back(std::move(cell));
       }
     }
@@ -135,8 +138,10 @@ void BM_Libxlsxwriter(benchmark::State& state) {
     for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
     for (const TypedCell& c : cells()) {
       lxw_worksheet* sheet = sheets[c.sheet - 1];
-      if (c.number) worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
-      else worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
+      if (c.number)
+        worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
+      else
+        worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
     }
     if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
   }

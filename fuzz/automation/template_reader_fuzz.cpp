@@ -49,7 +49,8 @@ constexpr std::array<Part, 6> kWorkbook = {{
      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:C3"/>)"
      R"(<cols><col min="2" max="3" style="1"/></cols><sheetData><row r="1" s="2" customFormat="1"><c r="A1" t="s"><v>0</v></c></row>)"
      R"(<row r="3"><c r="C3"><f>A1*2</f><v>0</v></c></row></sheetData><mergeCells><mergeCell ref="A1:C1"/></mergeCells></worksheet>)"},
-    {"xl/calcChain.xml", R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C3" i="1"/></calcChain>)"},
+    {"xl/calcChain.xml",
+     R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C3" i="1"/></calcChain>)"},
 }};
 
 std::string packageWithPart(std::size_t replaced, std::string_view data) {
@@ -83,8 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    if (bytes.starts_with("PK")) exercise(bytes);
-    else exercise(packageWithPart(data[0] % kWorkbook.size(), bytes.substr(1)));
+    if (bytes.starts_with("PK"))
+      exercise(bytes);
+    else
+      exercise(packageWithPart(data[0] % kWorkbook.size(), bytes.substr(1)));
   } catch (const AutomationError&) {
     // a clear error is what bad input must give
   }

@@ -19,8 +19,7 @@ constexpr const char* kReportsFolder = "Отчеты";
 
 std::string readTemplate(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
-    throw AutomationError("template " + path.string() + " not found");
+  if (!std::filesystem::is_regular_file(path, error)) throw AutomationError("template " + path.string() + " not found");
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
   if (file) bytes << file.rdbuf();

@@ -46,8 +46,7 @@ void skipDollar(std::string_view& text) {
 }  // namespace
 
 bool RangeRef::contains(CellRef cell) const {
-  return cell.row >= first.row && cell.row <= last.row && cell.column >= first.column &&
-         cell.column <= last.column;
+  return cell.row >= first.row && cell.row <= last.row && cell.column >= first.column && cell.column <= last.column;
 }
 
 std::optional<CellRef> parseCellName(std::string_view name) {

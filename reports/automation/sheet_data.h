@@ -35,7 +35,7 @@ struct Cell {
 static_assert(sizeof(Cell) <= 24);
 
 struct Row {
-  xml::Attributes attributes;  // of the template's <row>, without r
+  xml::Attributes attributes;          // of the template's <row>, without r
   std::optional<std::uint32_t> style;  // the row's own format, which its new cells take
   std::vector<Cell> cells;             // by column
   bool changed = false;
@@ -80,7 +80,9 @@ class SheetData {
   // A cell holding `value`: a text that reads as a number becomes a number. AutomationError
   // for a number that is not finite or a text longer than a cell holds.
   Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
-  std::string_view text(const Cell& cell) const { return std::string_view(texts_).substr(cell.text.offset, cell.text.size); }
+  std::string_view text(const Cell& cell) const {
+    return std::string_view(texts_).substr(cell.text.offset, cell.text.size);
+  }
 
  private:
   template <typename ValueAt>

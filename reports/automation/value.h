@@ -35,8 +35,7 @@ class Value {
 // (never set), and an element that stays empty empties its cell when the array is written.
 class ValueArray {
  public:
-  ValueArray(std::size_t rows, std::size_t columns)
-      : rows_(rows), columns_(columns), values_(rows * columns) {}
+  ValueArray(std::size_t rows, std::size_t columns) : rows_(rows), columns_(columns), values_(rows * columns) {}
 
   std::size_t rows() const { return rows_; }
   std::size_t columns() const { return columns_; }

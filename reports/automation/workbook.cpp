@@ -13,9 +13,7 @@ Range::Range(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, RangeRef 
 
 void Range::setValue(const Value& value) { sheet_->data().write(range_, value, workbook_->decimalSeparator()); }
 
-void Range::setValue(const ValueArray& values) {
-  sheet_->data().write(range_, values, workbook_->decimalSeparator());
-}
+void Range::setValue(const ValueArray& values) { sheet_->data().write(range_, values, workbook_->decimalSeparator()); }
 
 Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, int number)
     : workbook_(std::move(workbook)), sheet_(sheet), number_(number) {}

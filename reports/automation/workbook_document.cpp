@@ -16,9 +16,9 @@ constexpr std::string_view kTemplateType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
 
 // Children of <workbook> that follow <calcPr>, in schema order.
-constexpr std::array<const char*, 9> kAfterCalcPr = {"oleSize",       "customWorkbookViews", "pivotCaches",
-                                                     "smartTagPr",    "smartTagTypes",       "webPublishing",
-                                                     "fileRecoveryPr", "webPublishObjects",  "extLst"};
+constexpr std::array<const char*, 9> kAfterCalcPr = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                                     "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                                     "fileRecoveryPr", "webPublishObjects",   "extLst"};
 
 // The relationship id of a <sheet> (r:id, whatever the prefix is called).
 std::string_view sheetRelationshipId(pugi::xml_node sheet) {
@@ -69,8 +69,10 @@ void WorkbookDocument::readMainPart() {
 
 void WorkbookDocument::turnIntoWorkbook() {
   const std::string type = opc::contentType(contentTypes_, mainPart_);
-  if (type == kTemplateType) opc::setOverride(contentTypes_, mainPart_, kWorkbookType);
-  else if (type != kWorkbookType) throw AutomationError("not a workbook: the main part is " + type);
+  if (type == kTemplateType)
+    opc::setOverride(contentTypes_, mainPart_, kWorkbookType);
+  else if (type != kWorkbookType)
+    throw AutomationError("not a workbook: the main part is " + type);
 }
 
 void WorkbookDocument::readWorksheets() {
@@ -141,7 +143,8 @@ std::string WorkbookDocument::save() {
   for (int number = 1; number <= worksheetCount(); ++number) {
     // A worksheet that was not written and holds no formula stays as the template had it.
     if (!loaded_.contains(number) &&
-        package_.part(worksheetParts_[static_cast<std::size_t>(number - 1)]).find("<f") == std::string::npos) continue;
+        package_.part(worksheetParts_[static_cast<std::size_t>(number - 1)]).find("<f") == std::string::npos)
+      continue;
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
   }

@@ -61,8 +61,7 @@ void WorksheetPart::readColumnStyles() {
     const auto first = unsignedAttribute(col, "min");
     const auto last = unsignedAttribute(col, "max");
     const auto style = unsignedAttribute(col, "style");
-    if (first && last && style && *first >= 1 && *first <= *last)
-      styles.push_back({*first - 1, *last - 1, *style});
+    if (first && last && style && *first >= 1 && *first <= *last) styles.push_back({*first - 1, *last - 1, *style});
   }
   data_.setColumnStyles(std::move(styles));
 }
@@ -84,8 +83,8 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
     std::string element;
     for (pugi::xml_node c = rowNode.child("c"); c; c = c.next_sibling("c")) {
       const auto ref = parseCellName(c.attribute("r").value());
-      if (ref && ref->row != r) throw AutomationError("package part " + partName_ + ": cell " +
-                                                      c.attribute("r").value() + " outside its row");
+      if (ref && ref->row != r)
+        throw AutomationError("package part " + partName_ + ": cell " + c.attribute("r").value() + " outside its row");
       const std::uint32_t column = ref ? ref->column : nextColumn;
       if (column >= kMaxColumns) throw AutomationError("package part " + partName_ + ": too many columns");
       nextColumn = column + 1;

@@ -24,11 +24,10 @@ void appendNodeText(std::string& out, pugi::xml_node node) {
 }
 
 void parseXmlPart(pugi::xml_document& document, const std::string& data, std::string_view name) {
-  const auto result = document.load_buffer(data.data(), data.size(),
-                                           kParseFlags);
+  const auto result = document.load_buffer(data.data(), data.size(), kParseFlags);
   if (!result)
-    throw AutomationError("package part " + std::string(name) + " is not XML: " + result.description() +
-                          " at offset " + std::to_string(result.offset));
+    throw AutomationError("package part " + std::string(name) + " is not XML: " + result.description() + " at offset " +
+                          std::to_string(result.offset));
   if (!document.document_element())
     throw AutomationError("package part " + std::string(name) + " is not XML: no element");
 }

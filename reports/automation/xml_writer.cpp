@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-
 namespace zel::automation::xml {
 
 namespace {
@@ -19,7 +18,7 @@ std::size_t utf8Length(std::string_view s) {
   if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
   if (lead >= 0xE0 && lead <= 0xEF) {
     if (!cont(1) || !cont(2)) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+    if (lead == 0xE0 && b(1) < 0xA0) return 0;   // overlong
     if (lead == 0xED && b(1) >= 0xA0) return 0;  // surrogate
     return 3;
   }
@@ -74,12 +73,16 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
       case '\n': out += attribute ? "&#10;" : "\n"; break;
       case '\r': out += "&#13;"; break;
       case '_':
-        if (looksLikeEscape(text.substr(i))) appendHexEscape(out, '_');
-        else out += c;
+        if (looksLikeEscape(text.substr(i)))
+          appendHexEscape(out, '_');
+        else
+          out += c;
         break;
       default:
-        if (u < 0x20 || u == 0x7F) appendHexEscape(out, u);
-        else out += c;
+        if (u < 0x20 || u == 0x7F)
+          appendHexEscape(out, u);
+        else
+          out += c;
     }
     ++i;
   }

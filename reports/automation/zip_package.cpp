@@ -106,8 +106,10 @@ const std::string& ZipPackage::part(std::string_view name) const {
 
 void ZipPackage::set(std::string_view name, std::string data) {
   const auto it = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; });
-  if (it != parts_.end()) it->data = std::move(data);
-  else parts_.push_back({std::string(name), std::move(data)});
+  if (it != parts_.end())
+    it->data = std::move(data);
+  else
+    parts_.push_back({std::string(name), std::move(data)});
 }
 
 void ZipPackage::remove(std::string_view name) {

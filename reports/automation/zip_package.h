@@ -25,7 +25,7 @@ class ZipPackage {
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   const std::string* find(std::string_view name) const;
   const std::string& part(std::string_view name) const;  // AutomationError when missing
-  void set(std::string_view name, std::string data);      // replaces, or adds at the end
+  void set(std::string_view name, std::string data);     // replaces, or adds at the end
   void remove(std::string_view name);
   std::vector<std::string> names() const;
 

@@ -1,11 +1,11 @@
 // Folders and files that cannot be read, vanish or carry names the program's 8-bit texts cannot hold, and
 // stored folders the program cannot use: silent fall-backs, no crash, nothing written where it should not be.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "browser_window_fixture.h"
 #include "tools/samplegen/sample_files.h"
@@ -96,7 +96,8 @@ TEST_F(BrowserBadInput, NamesThatAreNoTextAreLeftOut) {
   const QByteArray folder = QFile::encodeName(native(S("C:\\Data")));
   ASSERT_EQ(::mkdir((folder + "/bad\xff").constData(), 0755), 0);
   writeNative(QFile::decodeName(folder) + S("/ok.dmx"), QByteArray(3, 'x'));
-  ASSERT_EQ(::rename(QFile::encodeName(native(S("C:\\Data\\ok.dmx"))).constData(), (folder + "/bad\xfe.dmx").constData()), 0);
+  ASSERT_EQ(
+      ::rename(QFile::encodeName(native(S("C:\\Data\\ok.dmx"))).constData(), (folder + "/bad\xfe.dmx").constData()), 0);
   makeWindow(S("C:\\Data"));
   EXPECT_EQ(captions(), std::vector<QString>{S("..")});
   ::rmdir((folder + "/bad\xff").constData());

@@ -88,7 +88,8 @@ class BrowserWindow : public ::testing::Test {
   // ---- the file list as it is shown
   std::vector<QString> captions() {
     std::vector<QString> list;
-    for (int row = 0; row < form().ListView_FileList->count(); ++row) list.push_back(form().ListView_FileList->entry(row).caption);
+    for (int row = 0; row < form().ListView_FileList->count(); ++row)
+      list.push_back(form().ListView_FileList->entry(row).caption);
     return list;
   }
   int rowOf(const QString& caption) {

@@ -31,7 +31,8 @@ TEST_F(BrowserWindow, EnteringDataOfWorkAndGoingBack) {
 
   doubleClick(S("Data"));
   EXPECT_EQ(form.WorkDir, S("C:\\Work\\Data"));
-  EXPECT_EQ(driveBox(), L({"Локальный диск (C:)/0", "Work/2", "Data/4*", "Съемный диск (E:)/0", "Сетевой диск (G:)/0"}));
+  EXPECT_EQ(driveBox(),
+            L({"Локальный диск (C:)/0", "Work/2", "Data/4*", "Съемный диск (E:)/0", "Сетевой диск (G:)/0"}));
   EXPECT_EQ(captions(), L({".."}));
   EXPECT_EQ(selectedCaption(), std::nullopt);
 
@@ -92,18 +93,22 @@ TEST_F(BrowserWindow, ListsFoldersThenRecorderFilesInTheirOrder) {
 
   TForm_LMX_Main& form = makeWindow(S("C:\\Data"));
   // Latin letters compare as capitals; Cyrillic ones by their code, capitals first.
-  EXPECT_EQ(captions(), L({"..", "abc", "ABD", "folder.bin", "abc.bin", "ABD.qir", "UPPER.BIN", "x.zel", "Б.sai",
-                           "а.sai"}));
+  EXPECT_EQ(captions(),
+            L({"..", "abc", "ABD", "folder.bin", "abc.bin", "ABD.qir", "UPPER.BIN", "x.zel", "Б.sai", "а.sai"}));
   struct Shown {
     const char* caption;
     int image;
     const char* size;
     const char* kind;
   };
-  const Shown shown[] = {{"..", 0, "", "Sort1Leavel"},          {"abc", 1, "", "Sort1Leavel"},
-                         {"folder.bin", 1, "", "Sort1Leavel"},  {"abc.bin", 2, "0 КБ", "Sort2Leavel"},
-                         {"ABD.qir", 2, "264 КБ", "Sort2Leavel"}, {"UPPER.BIN", 2, "24 КБ", "Sort2Leavel"},
-                         {"x.zel", 2, "0 КБ", "Sort2Leavel"},   {"Б.sai", 2, "1 КБ", "Sort2Leavel"}};
+  const Shown shown[] = {{"..", 0, "", "Sort1Leavel"},
+                         {"abc", 1, "", "Sort1Leavel"},
+                         {"folder.bin", 1, "", "Sort1Leavel"},
+                         {"abc.bin", 2, "0 КБ", "Sort2Leavel"},
+                         {"ABD.qir", 2, "264 КБ", "Sort2Leavel"},
+                         {"UPPER.BIN", 2, "24 КБ", "Sort2Leavel"},
+                         {"x.zel", 2, "0 КБ", "Sort2Leavel"},
+                         {"Б.sai", 2, "1 КБ", "Sort2Leavel"}};
   for (const Shown& s : shown) {
     const zel::app::FileListEntry entry = form.ListView_FileList->entry(rowOf(S(s.caption)));
     EXPECT_EQ(entry.image, s.image) << s.caption;
@@ -139,8 +144,12 @@ TEST_F(BrowserWindow, DriveBoxLeadsToADriveOrUpThePath) {
     const char* workDir;
   };
   // With two folders of the same name in the path, the path ends at the deeper one.
-  const Step steps[] = {{3, "C:\\Work\\Data\\Work"}, {1, "C:\\Work\\Data\\Work"}, {2, "C:\\Work\\Data"},
-                        {1, "C:\\Work"},               {0, "C:"},                     {1, "E:"},
+  const Step steps[] = {{3, "C:\\Work\\Data\\Work"},
+                        {1, "C:\\Work\\Data\\Work"},
+                        {2, "C:\\Work\\Data"},
+                        {1, "C:\\Work"},
+                        {0, "C:"},
+                        {1, "E:"},
                         {0, "C:"}};
   for (const Step& s : steps) {
     box->setCurrentIndex(s.item);
@@ -190,9 +199,19 @@ TEST_F(BrowserWindow, FolderChangesAskFirstWhileReaderDataAreUnsaved) {
     const char* target;
   };
   const std::vector<Move> moves = {
-      {"double click", [&] { QTest::mouseDClick(form.ListView_FileList->currentView()->viewport(), Qt::LeftButton, {}, itemCentre(S("Sub"))); }, "C:\\Data\\Sub"},
+      {"double click",
+       [&] {
+         QTest::mouseDClick(form.ListView_FileList->currentView()->viewport(), Qt::LeftButton, {},
+                            itemCentre(S("Sub")));
+       },
+       "C:\\Data\\Sub"},
       {"Enter", [&] { typeKey(Qt::Key_Return); }, "C:\\Data\\Sub"},
-      {"drive box", [&] { form.ComboBoxEx_Driver->setCurrentIndex(0); emit form.ComboBoxEx_Driver->activated(0); }, "C:"},
+      {"drive box",
+       [&] {
+         form.ComboBoxEx_Driver->setCurrentIndex(0);
+         emit form.ComboBoxEx_Driver->activated(0);
+       },
+       "C:"},
   };
   for (const Move& m : moves) {
     form.Panel_Info->setEnabled(false);
@@ -228,7 +247,7 @@ TEST_F(BrowserWindow, BackspaceAsksForTheSelectionAndForTheMoveUp) {
   EXPECT_EQ(questionCount(), 3u);
   EXPECT_EQ(form.WorkDir, S("C:\\Data"));
   EXPECT_EQ(form.TypeName, S("ОНК-160С"));  // the loaded data stay
-  EXPECT_EQ(selectedCaption(), S(".."));     // the list shows the new item all the same
+  EXPECT_EQ(selectedCaption(), S(".."));    // the list shows the new item all the same
 
   // ".." is selected already, so only the move up asks.
   dialogs.answerMessage(DialogButton::Cancel);

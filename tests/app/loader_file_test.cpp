@@ -29,8 +29,13 @@ struct ViewState {
 class FileLoad : public LoaderWindow {
  protected:
   ViewState state() {
-    return {form().TypeName,       form().Label_Status->text(), form().Edit_K_Marka->text(),
-            form().ListView_Ks->rowCount(), form().BytesRead, form().Image, litBadges()};
+    return {form().TypeName,
+            form().Label_Status->text(),
+            form().Edit_K_Marka->text(),
+            form().ListView_Ks->rowCount(),
+            form().BytesRead,
+            form().Image,
+            litBadges()};
   }
   static void expectSame(const ViewState& a, const ViewState& b) {
     EXPECT_EQ(a.typeName, b.typeName);
@@ -132,7 +137,7 @@ TEST_F(FileLoad, ShortFileShowsNothingOfThePreviousImage) {
     EXPECT_EQ(table.cellIcon(row, 1), CellIcon::ToCheck) << row;
   }
   EXPECT_EQ(chart(ChartId::Load).line.size(), kCut / 32);  // the records that end before the cut
-  EXPECT_EQ(table.cellIcon(7, 0), CellIcon::ToCheck);  // no summary before every record is read
+  EXPECT_EQ(table.cellIcon(7, 0), CellIcon::ToCheck);      // no summary before every record is read
   EXPECT_EQ(table.cellText(7, 1), QString());
   EXPECT_EQ(table.cellIcon(8, 0), CellIcon::ToCheck);
   // The identification inside the image reads the zeros.
@@ -173,7 +178,8 @@ TEST_F(FileLoad, AnyFileForAnySelectorLoadsWithoutHarm) {
   for (const std::size_t size : sizes) {
     for (const std::uint8_t fill : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t{0x5A}}) {
       std::vector<std::uint8_t> file(size, fill);
-      if (fill == 0x5A) for (auto& b : file) b = static_cast<std::uint8_t>(random());
+      if (fill == 0x5A)
+        for (auto& b : file) b = static_cast<std::uint8_t>(random());
       for (int selector : kSelectors) {
         SCOPED_TRACE(std::to_string(size) + " bytes, selector " + std::to_string(selector));
         load(selector, file);

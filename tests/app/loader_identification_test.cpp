@@ -15,11 +15,21 @@ struct EditLine {
   PassportLine line;
 };
 const EditLine kEditLines[] = {
-    {"Edit_O_Marka", plLimiterBrand}, {"Edit_O_ZN", plLimiterSerial},   {"Edit_O_KN", plLimiterNo2},
-    {"Edit_K_Marka", plCraneBrand},   {"Edit_K_ZN", plCraneSerial},     {"Edit_K_RN", plCraneRegNo},
-    {"Edit_K_God", plCraneYear},      {"Edit_K_A", plCraneGroup},       {"Edit_K_Izg", plCraneMaker},
-    {"Edit_K_Vlad", plCraneOwner},    {"Edit_CO_Org", plServiceOrg},    {"Edit_CO_FIO", plOperator},
-    {"Edit_CO_NUd", plCertificateNo}, {"Edit_CO_DateUd", plCertificateDate}, {"Edit_CO_DataSchit", plDiagnosticDate},
+    {"Edit_O_Marka", plLimiterBrand},
+    {"Edit_O_ZN", plLimiterSerial},
+    {"Edit_O_KN", plLimiterNo2},
+    {"Edit_K_Marka", plCraneBrand},
+    {"Edit_K_ZN", plCraneSerial},
+    {"Edit_K_RN", plCraneRegNo},
+    {"Edit_K_God", plCraneYear},
+    {"Edit_K_A", plCraneGroup},
+    {"Edit_K_Izg", plCraneMaker},
+    {"Edit_K_Vlad", plCraneOwner},
+    {"Edit_CO_Org", plServiceOrg},
+    {"Edit_CO_FIO", plOperator},
+    {"Edit_CO_NUd", plCertificateNo},
+    {"Edit_CO_DateUd", plCertificateDate},
+    {"Edit_CO_DataSchit", plDiagnosticDate},
 };
 
 struct BranchCase {
@@ -30,28 +40,40 @@ struct BranchCase {
 };
 
 const BranchCase kBranches[] = {
-    {SampleKind::Bin140Dos, "ОНК-140", "Label_140K",
+    {SampleKind::Bin140Dos,
+     "ОНК-140",
+     "Label_140K",
      {"Edit_K_Marka", "Edit_K_ZN", "Edit_O_Marka", "Edit_O_ZN", "Edit_O_KN", "Edit_CO_FIO", "Edit_CO_DataSchit"}},
-    {SampleKind::Bin140Win, "ОНК-140", "Label_140K",
+    {SampleKind::Bin140Win,
+     "ОНК-140",
+     "Label_140K",
      {"Edit_K_Marka", "Edit_K_ZN", "Edit_O_Marka", "Edit_O_ZN", "Edit_O_KN", "Edit_CO_FIO", "Edit_K_Vlad",
       "Edit_CO_DataSchit"}},
-    {SampleKind::Sai140M, "ОНК-140М", "Label_140M",
-     {"Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit", "Edit_K_Marka",
-      "Edit_K_ZN", "Edit_K_God", "Edit_K_A", "Edit_K_Izg", "Edit_K_Vlad", "Edit_O_Marka", "Edit_O_ZN"}},
-    {SampleKind::Sai160C, "ОНК-160С", "Label_160C",
-     {"Edit_K_Vlad", "Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit",
-      "Edit_O_ZN", "Edit_O_Marka", "Edit_K_ZN", "Edit_K_God", "Edit_K_A", "Edit_K_Marka", "Edit_K_Izg"}},
-    {SampleKind::Qir160M, "ОНК-160М", "Label_160M",
+    {SampleKind::Sai140M,
+     "ОНК-140М",
+     "Label_140M",
+     {"Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit", "Edit_K_Marka", "Edit_K_ZN",
+      "Edit_K_God", "Edit_K_A", "Edit_K_Izg", "Edit_K_Vlad", "Edit_O_Marka", "Edit_O_ZN"}},
+    {SampleKind::Sai160C,
+     "ОНК-160С",
+     "Label_160C",
+     {"Edit_K_Vlad", "Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit", "Edit_O_ZN",
+      "Edit_O_Marka", "Edit_K_ZN", "Edit_K_God", "Edit_K_A", "Edit_K_Marka", "Edit_K_Izg"}},
+    {SampleKind::Qir160M,
+     "ОНК-160М",
+     "Label_160M",
      {"Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_Org", "Edit_CO_DataSchit", "Edit_K_ZN", "Edit_K_God", "Edit_O_ZN",
       "Edit_K_A"}},
-    {SampleKind::Qir160B, "ОНК-160Б", "Label_160B",
+    {SampleKind::Qir160B,
+     "ОНК-160Б",
+     "Label_160B",
      {"Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DataSchit", "Edit_K_ZN", "Edit_K_God", "Edit_K_A",
       "Edit_K_Marka", "Edit_O_ZN", "Edit_O_Marka"}},
 };
 
 const std::vector<std::string> kDormexEdits = {
-    "Edit_O_Marka", "Edit_O_ZN", "Edit_K_Marka", "Edit_K_ZN",   "Edit_K_RN",      "Edit_K_God",  "Edit_K_A",
-    "Edit_K_Izg",   "Edit_K_Vlad", "Edit_CO_Org", "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit"};
+    "Edit_O_Marka", "Edit_O_ZN",   "Edit_K_Marka", "Edit_K_ZN",   "Edit_K_RN",   "Edit_K_God",     "Edit_K_A",
+    "Edit_K_Izg",   "Edit_K_Vlad", "Edit_CO_Org",  "Edit_CO_FIO", "Edit_CO_NUd", "Edit_CO_DateUd", "Edit_CO_DataSchit"};
 const BranchCase kDormexBranches[] = {
     {SampleKind::Dmx140M, "ОНК-140М", "Label_140M", kDormexEdits},
     {SampleKind::Dmx160C, "ОНК-160С", "Label_160C", kDormexEdits},

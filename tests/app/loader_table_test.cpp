@@ -69,8 +69,7 @@ class TypeLoad : public LoaderWindow, public ::testing::WithParamInterface<TypeC
     if (c.overloadRow) {
       EXPECT_EQ(table.rowName(*c.overloadRow), QStringLiteral("Данные о перегрузках"));
       EXPECT_EQ(table.cellIcon(*c.overloadRow, 0), CellIcon::Good);
-      EXPECT_EQ(table.cellText(*c.overloadRow, 1),
-                QString::number(c.overloads - int(damage.overloadRecords.size())));
+      EXPECT_EQ(table.cellText(*c.overloadRow, 1), QString::number(c.overloads - int(damage.overloadRecords.size())));
     }
   }
 };
@@ -216,8 +215,8 @@ TEST_F(ChartColours, ErrorCodesByModel) {
 }
 
 TEST_F(ChartColours, ModeBitIsGreenOneOrRedZero) {
-  for (const auto& [kind, type] : {KindOfType{SampleKind::Qir160B, LimiterType::Onk160B},
-                                   KindOfType{SampleKind::Sai160C, LimiterType::Onk160C}}) {
+  for (const auto& [kind, type] :
+       {KindOfType{SampleKind::Qir160B, LimiterType::Onk160B}, KindOfType{SampleKind::Sai160C, LimiterType::Onk160C}}) {
     SCOPED_TRACE(std::string(zel::formats::limiterTypeText(type)));
     auto sample = image(type);
     setModeBit(sample, 0, true);

@@ -47,8 +47,8 @@ class ProgramFolder : public ::testing::Test {
   // A stand-in for the program's executable that carries only the version structure.
   void writeExecutable(std::uint16_t major, std::uint16_t minor) const {
     const auto info = zel::platform::fixedFileInfoBytes(major, minor, 0, 0);
-    writeFile(QStringLiteral("ZEL"), QByteArray(100, '\x90') +
-                                         QByteArray(reinterpret_cast<const char*>(info.data()), int(info.size())));
+    writeFile(QStringLiteral("ZEL"),
+              QByteArray(100, '\x90') + QByteArray(reinterpret_cast<const char*>(info.data()), int(info.size())));
   }
 
   QString programDir;

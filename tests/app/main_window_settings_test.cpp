@@ -17,9 +17,8 @@ class ZelIni : public ProgramFolder {
     return zel::platform::toDriveLetterPath(native).value_or(QString());
   }
   QByteArray expectedIni(int style, const QString& workDir) const {
-    return toAnsi(QStringLiteral("[Настройки]\r\nВид списка файлов=%1\r\nРабочая директория=%2\r\n")
-                      .arg(style)
-                      .arg(workDir));
+    return toAnsi(
+        QStringLiteral("[Настройки]\r\nВид списка файлов=%1\r\nРабочая директория=%2\r\n").arg(style).arg(workDir));
   }
 };
 
@@ -39,7 +38,7 @@ TEST_F(ZelIni, StoredStyleIsShownAndWrittenBack) {
     ListStyle shown;
     int written;
   };
-  const Case cases[] = {{"0", ListStyle::LargeIcons, 0}, {"2", ListStyle::List, 2}, {"3", ListStyle::Details, 3},
+  const Case cases[] = {{"0", ListStyle::LargeIcons, 0}, {"2", ListStyle::List, 2},      {"3", ListStyle::Details, 3},
                         {"1", ListStyle::Details, 3},    {"abc", ListStyle::Details, 3}, {"2.0", ListStyle::Details, 3},
                         {"-1", ListStyle::Details, 3}};
   for (const Case& c : cases) {

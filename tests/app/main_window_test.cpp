@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
-#include <optional>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <optional>
 
 #include "app/VKD_About.h"
 #include "app/badge_shape.h"
@@ -101,8 +101,8 @@ TEST_F(MainWindow, HasTheNamedControlsInTheirPlaces) {
   EXPECT_EQ(form.Label_Ks->text(), QStringLiteral(" Анализ целостности информации"));
   EXPECT_EQ(form.Panel_Status->height(), 24);
   EXPECT_EQ(form.Image_Status->size(), QSize(16, 15));
-  const char* const named[] = {"ComboBoxEx_Driver", "BitBtn_vsIcon", "BitBtn_vsList", "BitBtn_vsReport",
-                               "ListView_FileList", "ListView_Ks",   "Chart_M",       "Chart_ERR",
+  const char* const named[] = {"ComboBoxEx_Driver", "BitBtn_vsIcon", "BitBtn_vsList",  "BitBtn_vsReport",
+                               "ListView_FileList", "ListView_Ks",   "Chart_M",        "Chart_ERR",
                                "Chart_RN",          "Panel_Info",    "Label_FileName", "CGauge_Process"};
   for (const char* name : named) EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 }
@@ -177,7 +177,8 @@ TEST_F(ClearView, EmptiesTheView) {
   for (const BadgeWidgets& badge : kBadges) expectBadge(form, badge, false);
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Система готова к работе"));
   EXPECT_EQ(form.Label_FileName->text(), QStringLiteral("Файл не выбран"));
-  for (const QLineEdit* edit : form.IdentificationEdits()) EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+  for (const QLineEdit* edit : form.IdentificationEdits())
+    EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
   EXPECT_TRUE(form.TypeName.isEmpty());
   EXPECT_EQ(form.Image140, std::vector<std::uint8_t>(26000, 0));
   EXPECT_TRUE(form.Integrity.rows.empty());

@@ -210,15 +210,11 @@ void expectItemsKept(const Bytes& file, RecorderFormat format, LimiterType type,
 // it shows for the type), whatever the file's header holds.
 std::vector<int> imageHeldLines(LimiterType type) {
   switch (type) {
-    case LimiterType::Onk160C:
-      return {2, 3, 5, 6, 8, 9, 10};
-    case LimiterType::Onk160M:
-      return {3, 6, 8, 9};
-    case LimiterType::Onk160B:
-      return {2, 3, 5, 6, 8, 9};
+    case LimiterType::Onk160C: return {2, 3, 5, 6, 8, 9, 10};
+    case LimiterType::Onk160M: return {3, 6, 8, 9};
+    case LimiterType::Onk160B: return {2, 3, 5, 6, 8, 9};
     case LimiterType::Onk140:
-    case LimiterType::Onk140M:
-      break;
+    case LimiterType::Onk140M: break;
   }
   return {};
 }

@@ -72,11 +72,11 @@ TEST_F(Selection, EveryGeneratedFileIsReadAsItsFormatWithoutAsking) {
     int selector;
   };
   const Case cases[] = {
-      {SampleKind::Bin140Win, "a.bin", 2},  {SampleKind::Sai140M, "b.sai", 3},  {SampleKind::Sai160C, "c.sai", 4},
-      {SampleKind::Qir160M, "d.qir", 5},    {SampleKind::Qir160B, "e.qir", 6},  {SampleKind::Dmx140M, "f.dmx", 7},
-      {SampleKind::Dmx160C, "g.dmx", 7},    {SampleKind::Dmx160M, "h.dmx", 7},  {SampleKind::Dmx160B, "i.dmx", 7},
-      {SampleKind::Zel140, "j.zel", 2},     {SampleKind::Zel140M, "k.zel", 3},  {SampleKind::Zel160C, "l.zel", 4},
-      {SampleKind::Zel160M, "m.zel", 5},    {SampleKind::Zel160B, "n.zel", 6},
+      {SampleKind::Bin140Win, "a.bin", 2}, {SampleKind::Sai140M, "b.sai", 3}, {SampleKind::Sai160C, "c.sai", 4},
+      {SampleKind::Qir160M, "d.qir", 5},   {SampleKind::Qir160B, "e.qir", 6}, {SampleKind::Dmx140M, "f.dmx", 7},
+      {SampleKind::Dmx160C, "g.dmx", 7},   {SampleKind::Dmx160M, "h.dmx", 7}, {SampleKind::Dmx160B, "i.dmx", 7},
+      {SampleKind::Zel140, "j.zel", 2},    {SampleKind::Zel140M, "k.zel", 3}, {SampleKind::Zel160C, "l.zel", 4},
+      {SampleKind::Zel160M, "m.zel", 5},   {SampleKind::Zel160B, "n.zel", 6},
   };
   for (const Case& c : cases) put(S(c.name), c.kind);
   TForm_LMX_Main& form = makeWindow(S("C:\\Data"));
@@ -208,8 +208,8 @@ TEST_F(Selection, ReaderDeviceFilesTakeTheOperatorFromUserIniAndTheDateOfNow) {
     int selector;  // 0: nothing loaded
     const char* typeName;
   };
-  const File files[] = {{"small.zel", "24 КБ", 2, "ОНК-140"}, {"large.zel", "264 КБ", 6, "ОНК-160Б"},
-                        {"other.zel", "100 КБ", 0, ""}};
+  const File files[] = {
+      {"small.zel", "24 КБ", 2, "ОНК-140"}, {"large.zel", "264 КБ", 6, "ОНК-160Б"}, {"other.zel", "100 КБ", 0, ""}};
   TForm_LMX_Main& form = makeWindow(S("C:\\Data"));
   for (const Ini& ini : inis) {
     QFile::remove(userIni);
@@ -314,9 +314,7 @@ TEST_F(Selection, OpenReadsTheFileAsTheFilterEntryLeftChosen) {
     int entry;  // 0: cancelled
     const char* typeName;
   };
-  const Case cases[] = {{"DMX entry left on a .bin", 7, ""},
-                        {"WIN entry", 2, "ОНК-140"},
-                        {"cancelled", 0, "ОНК-140"}};
+  const Case cases[] = {{"DMX entry left on a .bin", 7, ""}, {"WIN entry", 2, "ОНК-140"}, {"cancelled", 0, "ОНК-140"}};
   for (const Case& c : cases) {
     form.Panel_Info->setEnabled(true);
     const std::size_t before = questionCount();
@@ -373,8 +371,10 @@ TEST_F(Selection, BlockChecksumIsReadFromTheFileByItsDriveLetterPath) {
     int length;
     bool bad;
   };
-  const Case cases[] = {{"C:\\Data\\p.qir", 10, 3, false},   {"C:\\Data\\p.qir", 10, 4, false},
-                        {"C:\\Data\\p.qir", 11, 3, true},    {"C:\\Data\\p.qir", 62, 8, false},  // beyond the end: zero
+  const Case cases[] = {{"C:\\Data\\p.qir", 10, 3, false},
+                        {"C:\\Data\\p.qir", 10, 4, false},
+                        {"C:\\Data\\p.qir", 11, 3, true},
+                        {"C:\\Data\\p.qir", 62, 8, false},  // beyond the end: zero
                         {"C:\\Data\\gone.qir", 10, 3, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(form.IsBlockChecksumBad(S(c.path), c.offset, c.length), c.bad) << c.path << " " << c.offset;
@@ -425,9 +425,8 @@ TEST_F(Selection, TypeChoiceMarksOneBadgeAndOkSetsItsFormat) {
     int selector;
     int marked;  // -1: none
   };
-  const Case cases[] = {{{}, 1, -1},           {{B::K140}, 2, 0},          {{B::M140}, 3, 1},
-                        {{B::B160}, 6, 2},     {{B::M160}, 5, 3},          {{B::C160}, 4, 4},
-                        {{B::K140, B::B160}, 6, 2}, {{B::C160, B::C160}, 4, 4}};
+  const Case cases[] = {{{}, 1, -1},       {{B::K140}, 2, 0}, {{B::M140}, 3, 1},          {{B::B160}, 6, 2},
+                        {{B::M160}, 5, 3}, {{B::C160}, 4, 4}, {{B::K140, B::B160}, 6, 2}, {{B::C160, B::C160}, 4, 4}};
   for (const Case& c : cases) {
     form.RecorderFormat() = 1;
     form.TypeChosen = false;

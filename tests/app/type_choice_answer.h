@@ -45,15 +45,9 @@ class TypeChoiceAnswer {
       tags_.push_back(dialog->Tag(LimiterBadge(i)));
     }
     switch (close_) {
-      case Close::Ok:
-        QTest::mouseClick(dialog->Button_Ok, Qt::LeftButton);
-        break;
-      case Close::Cancel:
-        QTest::mouseClick(dialog->Button_Cancel, Qt::LeftButton);
-        break;
-      case Close::TitleBar:
-        dialog->close();
-        break;
+      case Close::Ok: QTest::mouseClick(dialog->Button_Ok, Qt::LeftButton); break;
+      case Close::Cancel: QTest::mouseClick(dialog->Button_Cancel, Qt::LeftButton); break;
+      case Close::TitleBar: dialog->close(); break;
     }
   }
 

@@ -19,9 +19,9 @@ TEST_F(TypedLength, EveryIdentificationEditHasItsLimit) {
     const char* edit;
     int maximum;
   };
-  const Case cases[] = {{"Edit_O_Marka", 14}, {"Edit_O_ZN", 7},      {"Edit_O_KN", 7},       {"Edit_K_Marka", 19},
-                        {"Edit_K_ZN", 19},    {"Edit_K_God", 4},     {"Edit_K_RN", 19},      {"Edit_K_A", 2},
-                        {"Edit_K_Izg", 149},  {"Edit_K_Vlad", 149},  {"Edit_CO_Org", 149},   {"Edit_CO_FIO", 49},
+  const Case cases[] = {{"Edit_O_Marka", 14}, {"Edit_O_ZN", 7},       {"Edit_O_KN", 7},         {"Edit_K_Marka", 19},
+                        {"Edit_K_ZN", 19},    {"Edit_K_God", 4},      {"Edit_K_RN", 19},        {"Edit_K_A", 2},
+                        {"Edit_K_Izg", 149},  {"Edit_K_Vlad", 149},   {"Edit_CO_Org", 149},     {"Edit_CO_FIO", 49},
                         {"Edit_CO_NUd", 19},  {"Edit_CO_DateUd", 10}, {"Edit_CO_DataSchit", 16}};
   const TForm_LMX_Main& form = makeWindow();
   for (const Case& c : cases) {

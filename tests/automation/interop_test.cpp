@@ -14,9 +14,9 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "report_tables.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
-#include "report_tables.h"
 #include "test_support.h"
 
 namespace zel::automation {
@@ -52,8 +52,8 @@ void expectSameSheet(const SheetReading& actual, const SheetReading& expected, c
     if (it == actual.end()) {
       if (reported++ < 10) ADD_FAILURE() << sheet << "!" << name << " missing, expected " << describe(cell);
     } else if (!sameCell(it->second, cell)) {
-      if (reported++ < 10) ADD_FAILURE() << sheet << "!" << name << " is " << describe(it->second) << ", expected "
-                                         << describe(cell);
+      if (reported++ < 10)
+        ADD_FAILURE() << sheet << "!" << name << " is " << describe(it->second) << ", expected " << describe(cell);
     }
   }
   for (const auto& [name, cell] : actual)
@@ -94,8 +94,10 @@ void overlay(std::vector<SheetReading>& sheets, const std::vector<Written>& writ
           cell.number = *value->number();
         }
         if (cell.kind == 'e' && held == sheet.end()) continue;
-        if (cell.kind == 'e' && held->second.kind != 'e' && held->second.format.empty()) sheet.erase(held);
-        else sheet[name] = cell;
+        if (cell.kind == 'e' && held->second.kind != 'e' && held->second.format.empty())
+          sheet.erase(held);
+        else
+          sheet[name] = cell;
       }
     }
   }
@@ -160,11 +162,16 @@ std::string paragraphText(pugi::xml_node paragraph) {
   std::string text;
   for (pugi::xml_node n = paragraph.first_child(); n; n = n.next_sibling()) {
     const std::string_view name = n.name();
-    if (n.type() == pugi::node_pcdata) text += n.value();
-    else if (name == "text:s") text.append(n.attribute("text:c").as_uint(1), ' ');
-    else if (name == "text:tab") text += '\t';
-    else if (name == "text:line-break") text += '\n';
-    else text += paragraphText(n);
+    if (n.type() == pugi::node_pcdata)
+      text += n.value();
+    else if (name == "text:s")
+      text.append(n.attribute("text:c").as_uint(1), ' ');
+    else if (name == "text:tab")
+      text += '\t';
+    else if (name == "text:line-break")
+      text += '\n';
+    else
+      text += paragraphText(n);
   }
   return text;
 }
@@ -251,7 +258,8 @@ TEST_F(LibreOffice, ReadsTheWrittenValuesAndTheTemplatesCells) {
     if (name.starts_with('B') && cell.kind == 'n' && parseCellName(name)->row >= 4) overloadSum += cell.number;
   expected[0]["B5"].number = 25;
   expected[0]["B6"].number = overloadSum;
-  for (std::size_t s = 0; s < expected.size(); ++s) expectSameSheet(reportSheets[s], expected[s], std::to_string(s + 1));
+  for (std::size_t s = 0; s < expected.size(); ++s)
+    expectSameSheet(reportSheets[s], expected[s], std::to_string(s + 1));
 }
 
 TEST_F(LibreOffice, RecalculatesFormulasAndKeepsMergedHeadings) {
@@ -272,8 +280,8 @@ struct OpenpyxlReading {
 
 OpenpyxlReading readWithOpenpyxl(const std::filesystem::path& path) {
   std::string output;
-  const int status = run(shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_OPENPYXL_READER) + " " + shellQuote(path.string()),
-                         &output);
+  const int status =
+      run(shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_OPENPYXL_READER) + " " + shellQuote(path.string()), &output);
   EXPECT_EQ(status, 0) << output.substr(0, 2000);
   OpenpyxlReading reading;
   reading.document = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();

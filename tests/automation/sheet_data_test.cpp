@@ -63,10 +63,10 @@ TEST_F(SheetWrites, NewCellsTakeTheRowFormatBeforeTheColumnFormat) {
   write("C2", "C2", "x");
   write("C5", "C5", 1);
   write("E5", "E5", 2.5);
-  EXPECT_NE(rows().find(R"(<row r="2" s="7" customFormat="1"><c r="C2" s="7" t="inlineStr"><is><t>x</t></is></c></row>)"),
-            std::string::npos);
-  EXPECT_NE(rows().find(R"(<row r="5"><c r="C5" s="5"><v>1</v></c><c r="E5"><v>2.5</v></c></row>)"),
-            std::string::npos);
+  EXPECT_NE(
+      rows().find(R"(<row r="2" s="7" customFormat="1"><c r="C2" s="7" t="inlineStr"><is><t>x</t></is></c></row>)"),
+      std::string::npos);
+  EXPECT_NE(rows().find(R"(<row r="5"><c r="C5" s="5"><v>1</v></c><c r="E5"><v>2.5</v></c></row>)"), std::string::npos);
 }
 
 TEST_F(SheetWrites, CellsAreSplicedInColumnOrder) {
@@ -88,9 +88,10 @@ TEST_F(SheetWrites, ArrayGoesFromTheTopLeftAndOnlyInsideTheRange) {
   values.at(0, 2) = "outside";
   values.at(2, 0) = "outside";
   write("A7", "B8", values);
-  EXPECT_NE(rows().find(R"(<row r="7"><c r="A7"><v>1.5</v></c><c r="B7" t="inlineStr"><is><t>01.02.23</t></is></c></row>)"
-                        R"(<row r="8"><c r="B8"><v>-4</v></c></row>)"),
-            std::string::npos)
+  EXPECT_NE(
+      rows().find(R"(<row r="7"><c r="A7"><v>1.5</v></c><c r="B7" t="inlineStr"><is><t>01.02.23</t></is></c></row>)"
+                  R"(<row r="8"><c r="B8"><v>-4</v></c></row>)"),
+      std::string::npos)
       << rows();
   EXPECT_EQ(rows().find("outside"), std::string::npos);
   EXPECT_EQ(rows().find("r=\"9\""), std::string::npos);

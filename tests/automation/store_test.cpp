@@ -36,7 +36,8 @@ TEST(NumberedStore, NeverReplacesAFileWhenReportsStoreAtOnce) {
     threads.emplace_back([&, i] { stored[i] = storeNumbered(temp.path(), "R", ".xlsx", std::to_string(i)); });
   for (auto& t : threads) t.join();
   for (int i = 0; i < kReports; ++i) EXPECT_EQ(readFile(stored[i]), std::to_string(i));
-  for (int n = 1; n <= kReports; ++n) EXPECT_TRUE(std::filesystem::exists(temp.path() / ("R" + std::to_string(n) + ".xlsx")));
+  for (int n = 1; n <= kReports; ++n)
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / ("R" + std::to_string(n) + ".xlsx")));
 }
 
 TEST(NumberedStore, FailuresSayWhichFile) {

@@ -41,8 +41,10 @@ TemporaryFolder::~TemporaryFolder() {
 
 std::string templateWithPart(std::string_view name, std::string_view data) {
   ZipPackage package = ZipPackage::read(templateBytes());
-  if (data.empty()) package.remove(name);
-  else package.set(name, std::string(data));
+  if (data.empty())
+    package.remove(name);
+  else
+    package.set(name, std::string(data));
   return package.write();
 }
 

@@ -34,8 +34,11 @@ TEST_F(FromTemplate, IsAnOrdinaryWorkbook) {
   ASSERT_NE(original.part("[Content_Types].xml").find(kTemplateType), std::string::npos);
   const ZipPackage package = saved();
   EXPECT_EQ(package.part("[Content_Types].xml").find(kTemplateType), std::string::npos);
-  EXPECT_NE(package.part("[Content_Types].xml").find(R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"),
-            std::string::npos);
+  EXPECT_NE(
+      package.part("[Content_Types].xml")
+          .find(
+              R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"),
+      std::string::npos);
   EXPECT_EQ(document.worksheetCount(), 4);
 }
 
@@ -46,8 +49,10 @@ TEST_F(FromTemplate, DropsTheCalculationChainAndRecalculatesOnLoad) {
   EXPECT_EQ(package.part("[Content_Types].xml").find("calcChain"), std::string::npos);
   EXPECT_EQ(package.part("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
   EXPECT_NE(package.part("xl/_rels/workbook.xml.rels").find("worksheets/sheet4.xml"), std::string::npos);
-  EXPECT_NE(package.part("xl/workbook.xml").find(R"(<calcPr iterateCount="100" refMode="A1" iterate="false" iterateDelta="0.001" fullCalcOnLoad="1"/>)"),
-            std::string::npos);
+  EXPECT_NE(
+      package.part("xl/workbook.xml")
+          .find(R"(<calcPr iterateCount="100" refMode="A1" iterate="false" iterateDelta="0.001" fullCalcOnLoad="1"/>)"),
+      std::string::npos);
 }
 
 TEST_F(FromTemplate, PartsNothingChangedAreByteIdentical) {
@@ -69,11 +74,13 @@ TEST_F(FromTemplate, PartsNothingChangedAreByteIdentical) {
 TEST_F(FromTemplate, WorkbookKeepsWhatTheSheetHeldAroundTheWrittenCells) {
   document.worksheet(1).data().write(rangeFromNames("B4", "B4"), Value("12.5"), ".");
   const std::string sheet = saved().part("xl/worksheets/sheet1.xml");
-  for (const char* kept : {R"(<mergeCell ref="A1:F1"/>)", R"(<c r="A1" s="1" t="s"><v>0</v></c>)",
-                           R"(<c r="B5" s="4"><f aca="false">B4*2</f></c>)", R"(orientation="landscape")",
-                           R"(<oddHeader>&amp;CПротокол проверки регистратора</oddHeader>)",
-                           R"(<col collapsed="false" customWidth="true" hidden="false" outlineLevel="0" max="1" min="1" style="0" width="22.32"/>)",
-                           R"(<row r="4" customFormat="false" ht="14.15" hidden="false" customHeight="true" outlineLevel="0" collapsed="false"><c r="A4" s="2" t="s"><v>2</v></c><c r="B4" s="4"><v>12.5</v></c></row>)"})
+  for (
+      const char* kept :
+      {R"(<mergeCell ref="A1:F1"/>)", R"(<c r="A1" s="1" t="s"><v>0</v></c>)",
+       R"(<c r="B5" s="4"><f aca="false">B4*2</f></c>)", R"(orientation="landscape")",
+       R"(<oddHeader>&amp;CПротокол проверки регистратора</oddHeader>)",
+       R"(<col collapsed="false" customWidth="true" hidden="false" outlineLevel="0" max="1" min="1" style="0" width="22.32"/>)",
+       R"(<row r="4" customFormat="false" ht="14.15" hidden="false" customHeight="true" outlineLevel="0" collapsed="false"><c r="A4" s="2" t="s"><v>2</v></c><c r="B4" s="4"><v>12.5</v></c></row>)"})
     EXPECT_NE(sheet.find(kept), std::string::npos) << kept;
 }
 
@@ -124,8 +131,9 @@ struct BadPackage {
 std::vector<BadPackage> badPackages() {
   const std::string types = ZipPackage::read(templateBytes()).part("[Content_Types].xml");
   const std::string document = test::replaced(types, "spreadsheetml.template", "wordprocessingml.document");
-  const std::string macros = test::replaced(types, "application/vnd.openxmlformats-officedocument.spreadsheetml.template",
-                                            "application/vnd.ms-excel.template.macroEnabled");
+  const std::string macros =
+      test::replaced(types, "application/vnd.openxmlformats-officedocument.spreadsheetml.template",
+                     "application/vnd.ms-excel.template.macroEnabled");
   return {
       {"empty file", "", "Отчет.xltx: not a zip package"},
       {"text file", "Организация\tОператор\n", "Отчет.xltx: not a zip package"},

@@ -79,8 +79,7 @@ class FileListFolder : public ::testing::Test {
     std::vector<ListedItem> items;
     for (const FileListEntry& e : fileListEntries(path, drives_)) {
       items.push_back({e.caption, e.image, e.subItems[0]});
-      EXPECT_EQ(e.subItems[1], e.image == kFileImage ? "Sort2Leavel" : "Sort1Leavel")
-          << e.caption.toStdString();
+      EXPECT_EQ(e.subItems[1], e.image == kFileImage ? "Sort2Leavel" : "Sort1Leavel") << e.caption.toStdString();
     }
     return items;
   }

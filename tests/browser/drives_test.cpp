@@ -58,9 +58,7 @@ TEST(DrivePaths, SmallLetterOnlyWhenAskedFor) {
   EXPECT_EQ(drives.toNativeAnyCase("1:\\x"), std::nullopt);
 }
 
-TEST(DrivePaths, NativePathIsCleanedFirst) {
-  EXPECT_EQ(sampleDrives().fromNative("/home//user/../x/"), "C:\\home\\x");
-}
+TEST(DrivePaths, NativePathIsCleanedFirst) { EXPECT_EQ(sampleDrives().fromNative("/home//user/../x/"), "C:\\home\\x"); }
 
 TEST(DrivePaths, SplitAndJoin) {
   EXPECT_EQ(splitPath("C:\\Work\\Data"), QStringList({"C:", "Work", "Data"}));

@@ -80,12 +80,12 @@ TEST(ProbeTables, StagesInOrderWithTheirBlocks) {
     EXPECT_EQ(s.badLimit, e.badLimit);
     EXPECT_EQ(s.base, e.base);
     ASSERT_EQ(s.blocks.size(), e.blocks);
-    EXPECT_EQ(std::accumulate(s.blocks.begin(), s.blocks.end(), 0,
-                              [](int a, const ProbeBlock& b) { return a + b.offset; }),
-              e.offsetSum);
-    EXPECT_EQ(std::accumulate(s.blocks.begin(), s.blocks.end(), 0,
-                              [](int a, const ProbeBlock& b) { return a + b.length; }),
-              e.lengthSum);
+    EXPECT_EQ(
+        std::accumulate(s.blocks.begin(), s.blocks.end(), 0, [](int a, const ProbeBlock& b) { return a + b.offset; }),
+        e.offsetSum);
+    EXPECT_EQ(
+        std::accumulate(s.blocks.begin(), s.blocks.end(), 0, [](int a, const ProbeBlock& b) { return a + b.length; }),
+        e.lengthSum);
   }
 }
 
@@ -155,8 +155,7 @@ TEST_F(ProbeFile, StagePassesBelowItsBadLimit) {
 
 TEST_F(ProbeFile, UnopenableFileHasOnlyBadBlocks) {
   const QString path = dir_.filePath("missing.sai");
-  for (const ProbeStage& s : probeStages())
-    EXPECT_EQ(countBadBlocks(path, s), static_cast<int>(s.blocks.size()));
+  for (const ProbeStage& s : probeStages()) EXPECT_EQ(countBadBlocks(path, s), static_cast<int>(s.blocks.size()));
   EXPECT_EQ(recogniseRecorderFile(path), std::nullopt);
   EXPECT_TRUE(IsBlockChecksumBad(dir_.path(), 0, 4));  // a folder
 }

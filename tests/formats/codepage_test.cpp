@@ -84,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, DosWinSpot,
                                          SharedChar{"YoUpper", 0xA8, 0xF0}, SharedChar{"YoLower", 0xB8, 0xF1},
                                          SharedChar{"Numero", 0xB9, 0xFC}, SharedChar{"YeUkr", 0xAA, 0xF2},
                                          SharedChar{"yiLower", 0xBF, 0xF5}, SharedChar{"ShortU", 0xA1, 0xF6},
-                                         SharedChar{"Degree", 0xB0, 0xF8},
-                                         SharedChar{"MiddleDot", 0xB7, 0xFA},
+                                         SharedChar{"Degree", 0xB0, 0xF8}, SharedChar{"MiddleDot", 0xB7, 0xFA},
                                          SharedChar{"Currency", 0xA4, 0xFD}, SharedChar{"Nbsp", 0xA0, 0xFF},
                                          SharedChar{"Digit", '7', '7'}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -132,27 +131,27 @@ class Utf8ToCp1251 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8ToCp1251, GivesQuestionMarks) { EXPECT_EQ(utf8ToCp1251(GetParam().utf8), GetParam().cp1251); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unholdable, Utf8ToCp1251,
-    testing::Values(Utf8Case{"SquareRoot", "√2", "?2"}, Utf8Case{"Cjk", "日本", "??"},
-                    Utf8Case{"FourByte",
-                             "a\xF0\x9F\x98\x80"
-                             "b",
-                             "a?b"},
-                    Utf8Case{"StrayContinuation",
-                             "a\x80"
-                             "b",
-                             "a?b"},
-                    Utf8Case{"TruncatedAtEnd", "a\xD0", "a?"},
-                    Utf8Case{"TruncatedInside",
-                             "\xE2\x84"
-                             "b",
-                             "??b"},
-                    Utf8Case{"Overlong", "\xC0\xAF", "??"}, Utf8Case{"Surrogate", "\xED\xA0\x80", "???"},
-                    Utf8Case{"AboveRange", "\xF4\x90\x80\x80", "????"},
-                    Utf8Case{"InvalidLead", "\xFF\xFE", "??"},
-                    Utf8Case{"EmbeddedZero", std::string("a\0b", 3), std::string("a\0b", 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unholdable, Utf8ToCp1251,
+                         testing::Values(Utf8Case{"SquareRoot", "√2", "?2"}, Utf8Case{"Cjk", "日本", "??"},
+                                         Utf8Case{"FourByte",
+                                                  "a\xF0\x9F\x98\x80"
+                                                  "b",
+                                                  "a?b"},
+                                         Utf8Case{"StrayContinuation",
+                                                  "a\x80"
+                                                  "b",
+                                                  "a?b"},
+                                         Utf8Case{"TruncatedAtEnd", "a\xD0", "a?"},
+                                         Utf8Case{"TruncatedInside",
+                                                  "\xE2\x84"
+                                                  "b",
+                                                  "??b"},
+                                         Utf8Case{"Overlong", "\xC0\xAF", "??"},
+                                         Utf8Case{"Surrogate", "\xED\xA0\x80", "???"},
+                                         Utf8Case{"AboveRange", "\xF4\x90\x80\x80", "????"},
+                                         Utf8Case{"InvalidLead", "\xFF\xFE", "??"},
+                                         Utf8Case{"EmbeddedZero", std::string("a\0b", 3), std::string("a\0b", 3)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zel::formats

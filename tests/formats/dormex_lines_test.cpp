@@ -93,8 +93,7 @@ TEST(DormexLines, WrittenIntoTheHeader) {
   lines[plDeviceByte] = made->deviceByte;
   lines[plReadDate] = made->readDate;
   const Bytes file = writeRecorderFile(RecorderFormat::DmxFile, image, lines);
-  EXPECT_EQ(Bytes(file.begin() + 0x42001, file.begin() + 0x42009),
-            (Bytes{0xCE, 0xCD, 0xCA, '-', '1', '4', '0', 0}));
+  EXPECT_EQ(Bytes(file.begin() + 0x42001, file.begin() + 0x42009), (Bytes{0xCE, 0xCD, 0xCA, '-', '1', '4', '0', 0}));
   Bytes loaded(kImageBufferSize);
   const auto items = readRecorderFile(file, RecorderFormat::DmxFile, loaded);
   EXPECT_EQ(items.lines[plTypeName], "ОНК-140");
@@ -103,9 +102,8 @@ TEST(DormexLines, WrittenIntoTheHeader) {
 
 TEST(LimiterTypes, TextsAndFormats) {
   const std::pair<LimiterType, const char*> texts[] = {
-      {LimiterType::Onk140, "ОНК-140"},   {LimiterType::Onk140M, "ОНК-140М"},
-      {LimiterType::Onk160C, "ОНК-160С"}, {LimiterType::Onk160M, "ОНК-160М"},
-      {LimiterType::Onk160B, "ОНК-160Б"},
+      {LimiterType::Onk140, "ОНК-140"},   {LimiterType::Onk140M, "ОНК-140М"}, {LimiterType::Onk160C, "ОНК-160С"},
+      {LimiterType::Onk160M, "ОНК-160М"}, {LimiterType::Onk160B, "ОНК-160Б"},
   };
   for (const auto& [type, text] : texts) {
     EXPECT_EQ(limiterTypeText(type), text);

@@ -92,8 +92,7 @@ TEST_P(LayoutRoundTrip, KeepsItsLinesAndTheImage) {
 }
 
 TEST_P(LayoutRoundTrip, EmptyLinesAndZeroImageGiveZeroFile) {
-  const Bytes file =
-      writeRecorderFile(GetParam().format, Bytes(imageSizeOf(GetParam().format)), PassportLines{});
+  const Bytes file = writeRecorderFile(GetParam().format, Bytes(imageSizeOf(GetParam().format)), PassportLines{});
   ASSERT_EQ(file.size(), GetParam().fileSize);
   EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](std::uint8_t b) { return b == 0; }));
 }
@@ -115,12 +114,11 @@ TEST_P(LayoutRoundTrip, ShortImageIsPaddedWithZeros) {
 const RoundTripCase kRoundTripCases[] = {
     {RecorderFormat::Bin140Dos,
      24756,
-     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plOperator, plDiagnosticDate,
-      plLimiterNo2}},
+     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plOperator, plDiagnosticDate, plLimiterNo2}},
     {RecorderFormat::Bin140Win,
      24756,
-     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneOwner, plOperator,
-      plDiagnosticDate, plLimiterNo2}},
+     {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneOwner, plOperator, plDiagnosticDate,
+      plLimiterNo2}},
     {RecorderFormat::Sai140M,
      270637,
      {plLimiterBrand, plLimiterSerial, plCraneBrand, plCraneSerial, plCraneYear, plCraneGroup, plCraneMaker,
@@ -132,9 +130,9 @@ const RoundTripCase kRoundTripCases[] = {
     {RecorderFormat::Qir160B, 270537, {plServiceOrg, plOperator, plCertificateNo, plDiagnosticDate}},
     {RecorderFormat::DmxFile,
      271067,
-     {plTypeName, plDeviceByte, plLimiterBrand, plLimiterSerial, plReadDate, plCraneBrand, plCraneSerial,
-      plCraneRegNo, plCraneYear, plCraneGroup, plCraneMaker, plCraneOwner, plServiceOrg, plOperator,
-      plCertificateNo, plCertificateDate, plDiagnosticDate}},
+     {plTypeName, plDeviceByte, plLimiterBrand, plLimiterSerial, plReadDate, plCraneBrand, plCraneSerial, plCraneRegNo,
+      plCraneYear, plCraneGroup, plCraneMaker, plCraneOwner, plServiceOrg, plOperator, plCertificateNo,
+      plCertificateDate, plDiagnosticDate}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, LayoutRoundTrip, testing::ValuesIn(kRoundTripCases),
@@ -184,10 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "13.12.2026 14:05:", "13.12.2026 14:05:"},
         TextCase{"DiagnosisDate18Cut", RecorderFormat::Sai160C, plDiagnosticDate, "13.12.2026 14:05:3",
                  "13.12.2026 14:05:"},
-        TextCase{"QirOrganisation", RecorderFormat::Qir160B, plServiceOrg, "ООО «Кран-Сервис»",
-                 "ООО «Кран-Сервис»"},
-        TextCase{"DmxMaker150", RecorderFormat::DmxFile, plCraneMaker, std::string(160, 'M'),
-                 std::string(150, 'M')},
+        TextCase{"QirOrganisation", RecorderFormat::Qir160B, plServiceOrg, "ООО «Кран-Сервис»", "ООО «Кран-Сервис»"},
+        TextCase{"DmxMaker150", RecorderFormat::DmxFile, plCraneMaker, std::string(160, 'M'), std::string(150, 'M')},
         TextCase{"Unholdable", RecorderFormat::DmxFile, plCraneOwner, "√ 日", "? ?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -196,8 +192,7 @@ TEST(TextFieldBytes, FullFieldHasNoTerminatorAndEmptyFieldIsZero) {
   lines[plCraneBrand] = k20;
   lines[plCraneSerial] = "";
   const Bytes file = writeRecorderFile(RecorderFormat::Bin140Win, Bytes(kImage140Size), lines);
-  EXPECT_EQ(slice(file, 0x00, 20),
-            cp("\xCA\xD0\xC0\xCD-\xC0\xC2\xD2\xCE\xCC\xCE\xC1\xC8\xCB\xDC\xCD\xDB\xC9-1"));
+  EXPECT_EQ(slice(file, 0x00, 20), cp("\xCA\xD0\xC0\xCD-\xC0\xC2\xD2\xCE\xCC\xCE\xC1\xC8\xCB\xDC\xCD\xDB\xC9-1"));
   EXPECT_EQ(slice(file, 0x14, 20), Bytes(20, 0));
 }
 
@@ -247,8 +242,7 @@ class Bin140DosOperator : public testing::TestWithParam<DosOperatorCase> {};
 
 TEST_P(Bin140DosOperator, JoinsPartsWithBlanks) {
   Bytes image(kImage140Size);
-  EXPECT_EQ(readRecorderFile(GetParam().file, RecorderFormat::Bin140Dos, image).lines[plOperator],
-            GetParam().name866);
+  EXPECT_EQ(readRecorderFile(GetParam().file, RecorderFormat::Bin140Dos, image).lines[plOperator], GetParam().name866);
 }
 
 // "Иванов", "Иван", "Иванович" in code page 866; a part that fills its 20 bytes ends there.
@@ -259,10 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "\x88\xA2\xA0\xAD\xAE\xA2\xA8\xE7"),
                                     "Иванов Иван Иванович"},
                     DosOperatorCase{"MiddleOnly", foreignDosFile("", "\x88\xA2\xA0\xAD", ""), " Иван "},
-                    DosOperatorCase{
-                        "FullParts",
-                        foreignDosFile(std::string(20, 'a'), std::string(20, 'b'), std::string(20, 'c')),
-                        std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c')}),
+                    DosOperatorCase{"FullParts",
+                                    foreignDosFile(std::string(20, 'a'), std::string(20, 'b'), std::string(20, 'c')),
+                                    std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Image sum ----------------------------------------------------------------------------------------
@@ -310,9 +303,8 @@ TEST_P(ReaderOnAnyBytes, TruncatedFilesGiveWhatIsThere) {
   }();
 
   for (std::size_t length :
-       {std::size_t{0}, std::size_t{1}, std::size_t{0x64}, std::size_t{0xB4}, std::size_t{0xC0},
-        std::size_t{0x6000}, std::size_t{0x60B3}, std::size_t{0x40802}, std::size_t{0x42000},
-        std::size_t{0x42010}, full.size() - 1}) {
+       {std::size_t{0}, std::size_t{1}, std::size_t{0x64}, std::size_t{0xB4}, std::size_t{0xC0}, std::size_t{0x6000},
+        std::size_t{0x60B3}, std::size_t{0x40802}, std::size_t{0x42000}, std::size_t{0x42010}, full.size() - 1}) {
     SCOPED_TRACE(length);
     const Bytes file(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(std::min(length, full.size())));
     Bytes image(kImageBufferSize, 0x5A);
@@ -350,9 +342,8 @@ TEST_P(ReaderOnAnyBytes, RandomBytesAndSmallImageBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderOnAnyBytes,
-                         testing::Values(RecorderFormat::Bin140Dos, RecorderFormat::Bin140Win,
-                                         RecorderFormat::Sai140M, RecorderFormat::Sai160C,
-                                         RecorderFormat::Qir160M, RecorderFormat::Qir160B,
+                         testing::Values(RecorderFormat::Bin140Dos, RecorderFormat::Bin140Win, RecorderFormat::Sai140M,
+                                         RecorderFormat::Sai160C, RecorderFormat::Qir160M, RecorderFormat::Qir160B,
                                          RecorderFormat::DmxFile),
                          [](const auto& info) { return std::string(layoutOf(info.param)->name); });
 
@@ -362,8 +353,7 @@ TEST(FormatsWithoutLayout, ReadNothingAndCannotBeWritten) {
     Bytes image(kImageBufferSize, 0x5A);
     const auto items = readRecorderFile(file, format, image);
     EXPECT_EQ(items.imageBytes, 0u);
-    EXPECT_TRUE(
-        std::none_of(items.lines.begin(), items.lines.end(), [](const auto& l) { return l.has_value(); }));
+    EXPECT_TRUE(std::none_of(items.lines.begin(), items.lines.end(), [](const auto& l) { return l.has_value(); }));
     EXPECT_EQ(image[0], 0x5A);
     EXPECT_THROW(writeRecorderFile(format, image, PassportLines{}), std::invalid_argument);
   }

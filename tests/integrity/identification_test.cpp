@@ -28,14 +28,15 @@ TEST(LimiterBrand160C, LeadingZeroBelowTen) {
 }
 
 TEST(ImageIdentification, Onk160C) {
-  const auto image = imageOf(0x42000, {
-      {0x38B80, {'0', '4', '2', '1', '7', '-', 'A', 'B'}},  // eight bytes, no terminating zero
-      {0x38B88, {0xFF}},
-      {0x38BDE, {0x39, 0x30, 0xDF, 0x07}},  // 12345, 2015
-      {0x38BE2, {0x03}},
-      {0x38BE3, {0xCA, 0xD1, 0x2D, 0x33}},  // КС-3
-      {0x38BF5, {0xC7, 0xC0, 0xCE}},        // ЗАО
-  });
+  const auto image =
+      imageOf(0x42000, {
+                           {0x38B80, {'0', '4', '2', '1', '7', '-', 'A', 'B'}},  // eight bytes, no terminating zero
+                           {0x38B88, {0xFF}},
+                           {0x38BDE, {0x39, 0x30, 0xDF, 0x07}},  // 12345, 2015
+                           {0x38BE2, {0x03}},
+                           {0x38BE3, {0xCA, 0xD1, 0x2D, 0x33}},  // КС-3
+                           {0x38BF5, {0xC7, 0xC0, 0xCE}},        // ЗАО
+                       });
   const ImageIdentification id = imageIdentification(LimiterType::Onk160C, image);
   EXPECT_EQ(id.limiterSerial, "04217-AB");
   EXPECT_EQ(id.limiterBrand, "ОНК-160С-0-1");
@@ -48,11 +49,11 @@ TEST(ImageIdentification, Onk160C) {
 
 TEST(ImageIdentification, Onk160M) {
   const auto image = imageOf(0x42000, {
-      {0x00, {0x78, 0x56, 0x34, 0x12}},
-      {0x06, {0x14, 0x20}},
-      {0x08, {0xC8}},
-      {0x0E, {0x01, 0x00, 0x50, 0x09}},
-  });
+                                          {0x00, {0x78, 0x56, 0x34, 0x12}},
+                                          {0x06, {0x14, 0x20}},
+                                          {0x08, {0xC8}},
+                                          {0x0E, {0x01, 0x00, 0x50, 0x09}},
+                                      });
   const ImageIdentification id = imageIdentification(LimiterType::Onk160M, image);
   EXPECT_EQ(id.craneSerial, "12345678");
   EXPECT_EQ(id.craneYear, "2014");
@@ -63,11 +64,11 @@ TEST(ImageIdentification, Onk160M) {
 
 TEST(ImageIdentification, Onk160B) {
   const auto image = imageOf(0x42000, {
-      {0x00, {0x10, 0x27, 0xDE, 0x07}},  // 10000, 2014
-      {0x06, {0xC8}},
-      {0x07, {0xA8, 0xCA, 0xA0, 0x2D, 0x31, 0x36, 0xC0}},  // П К Б - 1 6 А
-      {0x14, {'1', '2', '3', '4', '5', '6', '7', '8', '9'}},
-  });
+                                          {0x00, {0x10, 0x27, 0xDE, 0x07}},  // 10000, 2014
+                                          {0x06, {0xC8}},
+                                          {0x07, {0xA8, 0xCA, 0xA0, 0x2D, 0x31, 0x36, 0xC0}},  // П К Б - 1 6 А
+                                          {0x14, {'1', '2', '3', '4', '5', '6', '7', '8', '9'}},
+                                      });
   const ImageIdentification id = imageIdentification(LimiterType::Onk160B, image);
   EXPECT_EQ(id.craneSerial, "10000");
   EXPECT_EQ(id.craneYear, "2014");

@@ -25,15 +25,13 @@ const RowNames kRowNames[] = {
       "Данные о параметрах"},
      5},
     {LimiterType::Onk160C,
-     {"Идентификация ОНК-160C", "Идентификация крана", "Характеристическое число", "Циклы нагружения",
-      "Рабочие циклы", "Время работы механизмов", "Наработка в моточасах", "Данные о параметрах",
-      "Данные о перегрузках"},
+     {"Идентификация ОНК-160C", "Идентификация крана", "Характеристическое число", "Циклы нагружения", "Рабочие циклы",
+      "Время работы механизмов", "Наработка в моточасах", "Данные о параметрах", "Данные о перегрузках"},
      7},
     {LimiterType::Onk160M,
-     {"Идентификация ОНК-160М", "Характеристическое число №1", "Характеристическое число №2",
-      "Циклы нагружения №1", "Циклы нагружения №2", "Время работы механизмов", "Наработка в моточасах",
-      "Общая масса поднятых грузов", "Общая масса поднятых грузов", "Данные о перегрузках",
-      "Данные о параметрах", "Настройки"},
+     {"Идентификация ОНК-160М", "Характеристическое число №1", "Характеристическое число №2", "Циклы нагружения №1",
+      "Циклы нагружения №2", "Время работы механизмов", "Наработка в моточасах", "Общая масса поднятых грузов",
+      "Общая масса поднятых грузов", "Данные о перегрузках", "Данные о параметрах", "Настройки"},
      7},
     {LimiterType::Onk160B,
      {"Идентификация ОНК-160Б", "Характеристическое число", "Циклы нагружения", "Рабочие циклы",
@@ -56,13 +54,13 @@ TEST(MemoryMap, RowNamesAndGroups) {
 
 TEST(MemoryMap, Onk160CIdentificationRowEndsInALatinC) {
   const std::string_view name = memoryMap(LimiterType::Onk160C).rows[0].name;
-  EXPECT_EQ(name.back(), 'C');                                        // Latin
+  EXPECT_EQ(name.back(), 'C');                                               // Latin
   EXPECT_TRUE(limiterTypeText(LimiterType::Onk160C).ends_with("\xD0\xA1"));  // the type's name: Cyrillic С
 }
 
 TEST(LimiterTypeName, RoundTripsAndRefusesOtherTexts) {
-  for (LimiterType type : {LimiterType::Onk140, LimiterType::Onk140M, LimiterType::Onk160C, LimiterType::Onk160M,
-                           LimiterType::Onk160B}) {
+  for (LimiterType type :
+       {LimiterType::Onk140, LimiterType::Onk140M, LimiterType::Onk160C, LimiterType::Onk160M, LimiterType::Onk160B}) {
     EXPECT_EQ(limiterTypeFromText(limiterTypeText(type)), type);
   }
   EXPECT_EQ(limiterTypeText(LimiterType::Onk160C), "ОНК-160С");

@@ -50,8 +50,8 @@ TEST(ScriptedDialogs, RestoresTheProviderItReplaced) {
 
 class FileDialogExecute : public ::testing::Test {
  protected:
-  FileDialogState state{QStringLiteral("Открыть"), QStringLiteral("A|*.a|B|*.b"), 2, QStringLiteral("Файлы"),
-                        QStringLiteral("old.b"), QStringLiteral("bin")};
+  FileDialogState state{QStringLiteral("Открыть"), QStringLiteral("A|*.a|B|*.b"), 2,
+                        QStringLiteral("Файлы"),   QStringLiteral("old.b"),       QStringLiteral("bin")};
   ScriptedDialogs script;
 };
 

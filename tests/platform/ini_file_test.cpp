@@ -54,8 +54,8 @@ TEST(IniDocument, IntegerThatIsNotAWholeNumberGivesTheDefault) {
     const char* value;
     int expected;
   };
-  const Case cases[] = {{"3", 3},       {"-7", -7},  {"+2", 2},    {" 12 ", 12}, {"abc", 99},
-                        {"3.0", 99},    {"3x", 99},  {"", 99},     {"0x10", 99}, {"2147483647", 2147483647},
+  const Case cases[] = {{"3", 3},          {"-7", -7}, {"+2", 2}, {" 12 ", 12}, {"abc", 99},
+                        {"3.0", 99},       {"3x", 99}, {"", 99},  {"0x10", 99}, {"2147483647", 2147483647},
                         {"2147483648", 99}};
   for (const Case& c : cases) {
     const IniDocument ini(QStringLiteral("[S]\nk=") + QString::fromLatin1(c.value) + QLatin1Char('\n'));

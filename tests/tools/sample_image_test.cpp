@@ -46,8 +46,8 @@ std::uint32_t u32(const SampleImage& image, std::int64_t offset) {
 
 bool recordGood(const SampleImage& image, const RecordArea& area, std::int32_t record) {
   return formats::blockChecksumGood(
-      std::span(image.bytes).subspan(static_cast<std::size_t>(area.offsetOf(record)),
-                                     static_cast<std::size_t>(area.covered)));
+      std::span(image.bytes)
+          .subspan(static_cast<std::size_t>(area.offsetOf(record)), static_cast<std::size_t>(area.covered)));
 }
 
 bool validBcd(std::uint8_t byte, int highest) {
@@ -145,8 +145,7 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
       EXPECT_EQ(id.craneYear, std::to_string(own.craneYear));
       break;
     }
-    case LimiterType::Onk160B:
-    {
+    case LimiterType::Onk160B: {
       EXPECT_EQ(id.craneBrand, own.craneBrand);  // through the recorder's own codes for Б and П
       const auto brand = std::span(image.bytes).subspan(7, 13);
       EXPECT_TRUE(std::any_of(brand.begin(), brand.end(), [](std::uint8_t b) { return b == 0xA0 || b == 0xA8; }));
@@ -168,8 +167,8 @@ TEST(SampleImageRecognition, EveryLargeImagePassesItsOwnProbeFirst) {
     LimiterType type;
     int limit;  // passes with fewer bad blocks
   };
-  constexpr Probe kOrder[] = {{LimiterType::Onk160M, 7}, {LimiterType::Onk160B, 6}, {LimiterType::Onk160C, 7},
-                              {LimiterType::Onk140M, 1}};
+  constexpr Probe kOrder[] = {
+      {LimiterType::Onk160M, 7}, {LimiterType::Onk160B, 6}, {LimiterType::Onk160C, 7}, {LimiterType::Onk140M, 1}};
   const auto badLongTermBlocks = [](const SampleImage& image, LimiterType probe) {
     int bad = 0;
     for (const auto& row : formats::memoryMap(probe).rows) {

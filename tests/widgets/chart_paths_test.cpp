@@ -18,7 +18,7 @@ TEST(ChartColours, BgrValuesBecomeTheRightColours) {
     QColor expected;
   };
   const Case cases[] = {
-      {0x0000FF, QColor(255, 0, 0)}, {0x008000, QColor(0, 128, 0)}, {0xFF0000, QColor(0, 0, 255)},
+      {0x0000FF, QColor(255, 0, 0)},        {0x008000, QColor(0, 128, 0)}, {0xFF0000, QColor(0, 0, 255)},
       {0x123456, QColor(0x56, 0x34, 0x12)}, {0x000000, QColor(0, 0, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(colorFromBgr(c.bgr), c.expected) << std::hex << c.bgr;
@@ -58,7 +58,8 @@ TEST(ChartPaths, SegmentTakesTheColourOfThePointItEndsAt) {
   for (const ColourPath& path : paths) {
     for (const auto& [from, to] : segmentsOf(path)) {
       // Find which data segment this is by its end point.
-      const auto end = std::find_if(line.begin(), line.end(), [&](const ChartPoint& p) { return m.map(p.x, p.y) == to; });
+      const auto end =
+          std::find_if(line.begin(), line.end(), [&](const ChartPoint& p) { return m.map(p.x, p.y) == to; });
       ASSERT_NE(end, line.end());
       ASSERT_NE(end, line.begin());
       const ChartPoint& start = *(end - 1);
@@ -122,7 +123,8 @@ TEST(ChartPaths, ManyPointsPerColumnKeepTheirEnvelope) {
 
 TEST(ChartPaths, ErrorMarksOnePerPixel) {
   const PlotMapping m = unitMapping();
-  const std::vector<ChartPoint> errors{{10, 10, kRed}, {10, 10, kRed}, {10.2, 10, kRed}, {20, 10, kRed}, {10, 50, kRed}};
+  const std::vector<ChartPoint> errors{
+      {10, 10, kRed}, {10, 10, kRed}, {10.2, 10, kRed}, {20, 10, kRed}, {10, 50, kRed}};
   const auto marks = errorMarks(errors, m);
   ASSERT_EQ(marks.size(), 3u);
   EXPECT_EQ(marks[0], m.map(10, 10));

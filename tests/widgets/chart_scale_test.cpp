@@ -15,8 +15,8 @@ struct StepCase {
 
 TEST(ChartScale, NiceStepsAreOneTwoTwoAndAHalfOrFive) {
   const StepCase cases[] = {
-      {0.21, false, 0.25}, {0.21, true, 1},  {23.8, false, 25},   {23.8, true, 25},  {2.2, true, 5},
-      {2.2, false, 2.5},   {91.7, true, 100}, {1000, true, 1000}, {0, true, 1},      {0.9, false, 1},
+      {0.21, false, 0.25}, {0.21, true, 1},   {23.8, false, 25},  {23.8, true, 25}, {2.2, true, 5},
+      {2.2, false, 2.5},   {91.7, true, 100}, {1000, true, 1000}, {0, true, 1},     {0.9, false, 1},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(niceStep(c.rough, c.integral), c.expected) << c.rough << (c.integral ? " integral" : "");

@@ -79,8 +79,7 @@ TEST_F(VerdictTableFixture, RowsStandUnderTheirGroupInBuildOrder) {
     EXPECT_EQ(table.rowGroup(r), rows[r].group);
     EXPECT_EQ(table.rowItem(r)->parent(), table.groupItem(rows[r].group));
     EXPECT_TRUE(table.rowItem(r)->text(VerdictTable::NumberColumn).isEmpty());
-    EXPECT_EQ(table.rowItem(r)->icon(VerdictTable::NumberColumn).cacheKey(),
-              table.icon(CellIcon::RowState).cacheKey());
+    EXPECT_EQ(table.rowItem(r)->icon(VerdictTable::NumberColumn).cacheKey(), table.icon(CellIcon::RowState).cacheKey());
     EXPECT_FALSE(table.rowItem(r)->flags() & Qt::ItemIsEditable);
   }
   EXPECT_EQ(longTerm->child(3), table.rowItem(3));

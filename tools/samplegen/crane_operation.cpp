@@ -26,7 +26,7 @@ void CraneOperation::startPhase() {
       }
       phase_ = Phase::Rising;
       length_ = random_.between(2, 5);
-      peak_ = random_.percent(80) ? random_.between(20, 95)
+      peak_ = random_.percent(80)   ? random_.between(20, 95)
               : random_.percent(75) ? random_.between(96, 105)
                                     : random_.between(106, 122);
       return;

@@ -79,8 +79,8 @@ void sealLongTermBlocks(ImageWriter& image, const formats::MemoryMap& map) {
     const ByteRange bank0 = *row.bank[0];
     image.seal(bank0);
     if (!row.bank[1]) continue;
-    const auto source = image.bytes().subspan(static_cast<std::size_t>(bank0.first),
-                                              static_cast<std::size_t>(bank0.size()));
+    const auto source =
+        image.bytes().subspan(static_cast<std::size_t>(bank0.first), static_cast<std::size_t>(bank0.size()));
     std::copy(source.begin(), source.end(), image.bytes().begin() + row.bank[1]->first);
   }
 }

@@ -12,10 +12,10 @@ using formats::LimiterType;
 
 // "Введенные ограничения": the limits the operator entered (height, radius, slewing sector) and switches.
 void writeLimits(ImageWriter& image, std::int32_t at, SampleRandom& random) {
-  image.u16(at, random.between(150, 450));       // height, 0.1 m
-  image.u16(at + 2, random.between(120, 280));   // radius, 0.1 m
-  image.u16(at + 4, -random.between(0, 180));    // slewing sector, left, degrees
-  image.u16(at + 6, random.between(0, 180));     // right
+  image.u16(at, random.between(150, 450));      // height, 0.1 m
+  image.u16(at + 2, random.between(120, 280));  // radius, 0.1 m
+  image.u16(at + 4, -random.between(0, 180));   // slewing sector, left, degrees
+  image.u16(at + 6, random.between(0, 180));    // right
   image.u8(at + 8, random.between(0, 3) << 4 | 0x01);
   image.fill(at + 9, 2, 0);
 }
@@ -39,8 +39,8 @@ void writeReadings(ImageWriter& image, std::int64_t at, const RecordState& s, Sa
 
 // 22 bytes: minutes and hours, the readings (seconds in the high bits of byte 5), check byte 20, and
 // byte 21, which marks the newest record with 0xFF.
-void writeRecord140(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
-                    SampleRandom& random, bool newest) {
+void writeRecord140(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random,
+                    bool newest) {
   image.bcd8(at, t.minute);
   image.bcd8(at + 1, t.hour);
   writeReadings(image, at + 2, s, random);
@@ -49,8 +49,7 @@ void writeRecord140(ImageWriter& image, std::int64_t at, const Stamp& t, const R
 }
 
 // 24 bytes: a time stamp without a year, the readings, check byte 23.
-void writeRecord140M(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
-                     SampleRandom& random) {
+void writeRecord140M(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
   image.bcd8(at, t.second);
   image.bcd8(at + 1, t.minute);
   image.bcd8(at + 2, t.hour);
@@ -95,9 +94,8 @@ SampleImage makeImage140M(SampleRandom& random, const SampleIdentity& identity) 
   sample.rings.operativeOldest = random.between(0, area.count - 1);
   CraneOperation crane(random, ErrorCodes::Faults);
   SampleClock clock = clockBefore(identity.readDate, area.count, 30s);
-  fillRing(image, random, area, sample.rings.operativeOldest, clock, 5s, 30s, [&](std::int64_t at, const Stamp& t) {
-    writeRecord140M(image, at, t, crane.next(), random);
-  });
+  fillRing(image, random, area, sample.rings.operativeOldest, clock, 5s, 30s,
+           [&](std::int64_t at, const Stamp& t) { writeRecord140M(image, at, t, crane.next(), random); });
   return sample;
 }
 

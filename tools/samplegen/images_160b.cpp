@@ -71,8 +71,8 @@ void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRa
 }
 
 // 32 bytes; byte 30 is the check byte; byte 31, outside it, tells a date record from a time record.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
-                    SampleRandom& random, bool dateRecord) {
+void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random,
+                    bool dateRecord) {
   image.u16(at, s.mass);
   image.u16(at + 2, s.radius * 10);
   image.u16(at + 4, s.boomLength);

@@ -31,8 +31,7 @@ void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
 }
 
 // 32 bytes in stored order: date and time, readings, flags (bit 3 of byte 20: working mode), error code.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
-                    SampleRandom& random) {
+void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
   writeDateTime(image, at, t);
   image.u16(at + 6, s.radius * 10);
   image.u16(at + 8, s.mass * 10);
@@ -53,7 +52,7 @@ void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const R
 void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
   const int load = random.between(101, 135);
   const int capacity = random.between(40, 250);
-  image.u16(at, capacity * load / 10);  // mass, 0.01 t
+  image.u16(at, capacity * load / 10);           // mass, 0.01 t
   image.u16(at + 2, random.between(350, 2800));  // radius, 0.01 m
   image.u8(at + 4, load);
   image.bcdDate(at + 5, t);
@@ -86,9 +85,8 @@ SampleImage makeImage160C(SampleRandom& random, const SampleIdentity& identity) 
   const RecordArea& operative = map.operative.records;
   CraneOperation crane(random, ErrorCodes::FaultsAndNotes);
   SampleClock clock = clockBefore(identity.readDate, operative.count, 60s);
-  fillRing(image, random, operative, 0, clock, 10s, 60s, [&](std::int64_t at, const Stamp& t) {
-    writeOperative(image, at, t, crane.next(), random);
-  });
+  fillRing(image, random, operative, 0, clock, 10s, 60s,
+           [&](std::int64_t at, const Stamp& t) { writeOperative(image, at, t, crane.next(), random); });
 
   const RecordArea& overload = *map.overload;
   sample.rings.overloadOldest = random.between(0, overload.count - 1);

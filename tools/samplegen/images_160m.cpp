@@ -38,8 +38,7 @@ void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRa
 }
 
 // 32 bytes; byte 30 is the check byte, byte 31 lies outside it.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s,
-                    SampleRandom& random) {
+void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
   writeDateTime(image, at, t);
   image.u16(at + 6, s.radius);
   image.u16(at + 8, s.mass);
@@ -74,9 +73,8 @@ SampleImage makeImage160M(SampleRandom& random, const SampleIdentity& identity) 
   const RecordArea& operative = map.operative.records;
   CraneOperation crane(random, ErrorCodes::Faults);
   clock = clockBefore(identity.readDate, operative.count, 60s);
-  fillRing(image, random, operative, 0, clock, 10s, 60s, [&](std::int64_t at, const Stamp& t) {
-    writeOperative(image, at, t, crane.next(), random);
-  });
+  fillRing(image, random, operative, 0, clock, 10s, 60s,
+           [&](std::int64_t at, const Stamp& t) { writeOperative(image, at, t, crane.next(), random); });
   return sample;
 }
 

@@ -13,8 +13,11 @@ Stamp SampleClock::now() const {
   const auto midnight = floor<days>(time_);
   const year_month_day date(midnight);
   const hh_mm_ss clock(time_ - midnight);
-  return {int(date.year()), static_cast<int>(unsigned(date.month())), static_cast<int>(unsigned(date.day())),
-          static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+  return {int(date.year()),
+          static_cast<int>(unsigned(date.month())),
+          static_cast<int>(unsigned(date.day())),
+          static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()),
           static_cast<int>(clock.seconds().count())};
 }
 

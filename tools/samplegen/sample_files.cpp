@@ -79,13 +79,13 @@ struct FolderEntry {
 
 std::vector<FolderEntry> folderEntries() {
   std::vector<FolderEntry> entries = {
-      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, {}},  {"ОНК-140", SampleKind::Bin140Win, {}},
-      {"ОНК-140М", SampleKind::Sai140M, {}},         {"ОНК-160С", SampleKind::Sai160C, {}},
-      {"ОНК-160М", SampleKind::Qir160M, {}},         {"ОНК-160Б", SampleKind::Qir160B, {}},
-      {"ОНК-140М", SampleKind::Dmx140M, {}},         {"ОНК-160С", SampleKind::Dmx160C, {}},
-      {"ОНК-160М", SampleKind::Dmx160M, {}},         {"ОНК-160Б", SampleKind::Dmx160B, {}},
-      {"qir3_0140", SampleKind::Zel140, {}},         {"qir3_0141", SampleKind::Zel140M, {}},
-      {"qir3_0160", SampleKind::Zel160C, {}},        {"qir3_0161", SampleKind::Zel160M, {}},
+      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, {}}, {"ОНК-140", SampleKind::Bin140Win, {}},
+      {"ОНК-140М", SampleKind::Sai140M, {}},        {"ОНК-160С", SampleKind::Sai160C, {}},
+      {"ОНК-160М", SampleKind::Qir160M, {}},        {"ОНК-160Б", SampleKind::Qir160B, {}},
+      {"ОНК-140М", SampleKind::Dmx140M, {}},        {"ОНК-160С", SampleKind::Dmx160C, {}},
+      {"ОНК-160М", SampleKind::Dmx160M, {}},        {"ОНК-160Б", SampleKind::Dmx160B, {}},
+      {"qir3_0140", SampleKind::Zel140, {}},        {"qir3_0141", SampleKind::Zel140M, {}},
+      {"qir3_0160", SampleKind::Zel160C, {}},       {"qir3_0161", SampleKind::Zel160M, {}},
       {"qir3_0162", SampleKind::Zel160B, {}},
   };
   FileDamage damaged140;

@@ -53,8 +53,7 @@ struct FileDamage {
   std::optional<std::size_t> truncateTo;         // file size
 
   bool empty() const {
-    return blocks.empty() && operativeRecords.empty() && overloadRecords.empty() && filledWithFF.empty() &&
-           !truncateTo;
+    return blocks.empty() && operativeRecords.empty() && overloadRecords.empty() && filledWithFF.empty() && !truncateTo;
   }
 };
 

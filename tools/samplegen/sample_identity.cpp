@@ -17,10 +17,10 @@ using formats::LimiterType;
 constexpr std::string_view kCraneBrands[] = {"КСТ-3271", "МКГ-2504", "АКР-25.4", "КПС-1627", "ТКМ-32"};
 // ONK-160Б recorders store Б and П in their own codes; these brands carry both.
 constexpr std::string_view kCraneBrands160B[] = {"ПКБ-16.2", "КПБ-2506", "ТПБ-40.1"};
-constexpr std::string_view kMakers[] = {"ООО «Кранмаш-Приволжье»", "АО «Северокранмаш»",
-                                        "ЗАО «Краностроитель»", "ООО «Тайгакран»"};
-constexpr std::string_view kOwners[] = {"ООО «Стройресурс-Запад»", "МУП «Горводстрой»",
-                                        "ООО «Логистик-Терминал»", "АО «Речной порт Заречье»"};
+constexpr std::string_view kMakers[] = {"ООО «Кранмаш-Приволжье»", "АО «Северокранмаш»", "ЗАО «Краностроитель»",
+                                        "ООО «Тайгакран»"};
+constexpr std::string_view kOwners[] = {"ООО «Стройресурс-Запад»", "МУП «Горводстрой»", "ООО «Логистик-Терминал»",
+                                        "АО «Речной порт Заречье»"};
 constexpr std::string_view kServiceOrgs[] = {"ООО «Техэкспертиза-Кран»", "ООО «Диагностика подъёмных машин»"};
 constexpr std::string_view kOperators[] = {"Лаптев С.В.", "Котова Н.А.", "Горелов Д.И.", "Шубина Е.П."};
 
@@ -41,8 +41,12 @@ std::string digits(SampleRandom& random, int count) {
 }
 
 Stamp randomDate(SampleRandom& random, int firstYear, int lastYear) {
-  return {random.between(firstYear, lastYear), random.between(1, 12), random.between(1, 28),
-          random.between(7, 18), random.between(0, 59), random.between(0, 59)};
+  return {random.between(firstYear, lastYear),
+          random.between(1, 12),
+          random.between(1, 28),
+          random.between(7, 18),
+          random.between(0, 59),
+          random.between(0, 59)};
 }
 
 std::string limiterBrand(LimiterType type, int modelNumber) {
@@ -64,8 +68,7 @@ std::string picked(SampleRandom& random, std::span<const std::string_view> choic
 
 SampleIdentity makeIdentity(LimiterType type, SampleRandom& random) {
   SampleIdentity id;
-  id.craneBrand = type == LimiterType::Onk160B ? picked(random, kCraneBrands160B)
-                                               : picked(random, kCraneBrands);
+  id.craneBrand = type == LimiterType::Onk160B ? picked(random, kCraneBrands160B) : picked(random, kCraneBrands);
   id.craneMaker = picked(random, kMakers);
   id.craneOwner = picked(random, kOwners);
   id.craneRegNo = std::to_string(random.between(10000, 99999)) + "-ПС";
@@ -83,13 +86,11 @@ SampleIdentity makeIdentity(LimiterType type, SampleRandom& random) {
   id.readDate = randomDate(random, 2024, 2026);
   id.readDate.month = std::max(id.readDate.month, 2);  // the operative records of the last days stay in one year
   id.certificateDate = dateText({id.readDate.year + 2, id.readDate.month, id.readDate.day});
-  id.diagnosticDate =
-      dateText(id.readDate) + " " + twoDigits(id.readDate.hour) + ":" + twoDigits(id.readDate.minute);
+  id.diagnosticDate = dateText(id.readDate) + " " + twoDigits(id.readDate.hour) + ":" + twoDigits(id.readDate.minute);
   return id;
 }
 
-formats::PassportLines passportLines(LimiterType type, const SampleIdentity& id,
-                                     std::span<const std::uint8_t> image) {
+formats::PassportLines passportLines(LimiterType type, const SampleIdentity& id, std::span<const std::uint8_t> image) {
   using namespace formats;
   PassportLines lines;
   lines[plTypeName] = std::string(limiterTypeText(type));
@@ -110,8 +111,8 @@ formats::PassportLines passportLines(LimiterType type, const SampleIdentity& id,
   lines[plCertificateDate] = id.certificateDate;
   lines[plDiagnosticDate] = id.diagnosticDate;
   // The second limiter number shows the installation date of the first long-term block.
-  lines[plLimiterNo2] = twoDigits(id.installDate.month) + "." + twoDigits(id.installDate.day) + "." +
-                        twoDigits(id.installDate.year);
+  lines[plLimiterNo2] =
+      twoDigits(id.installDate.month) + "." + twoDigits(id.installDate.day) + "." + twoDigits(id.installDate.year);
 
   const ImageIdentification fromImage = imageIdentification(type, image);
   const auto take = [&](PassportLine line, const std::optional<std::string>& text) {

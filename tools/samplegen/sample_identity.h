@@ -8,7 +8,6 @@
 #include <string>
 
 #include "formats/passport.h"
-#include "formats/passport.h"
 #include "tools/samplegen/sample_clock.h"
 #include "tools/samplegen/sample_random.h"
 
@@ -21,17 +20,17 @@ struct SampleIdentity {
   std::string craneRegNo;
   std::int64_t craneSerial = 0;  // up to 5 digits; up to 8 for ONK-160М
   int craneYear = 0;
-  int craneGroup = 0;            // loading group number: "A" and the number
+  int craneGroup = 0;  // loading group number: "A" and the number
   std::string limiterBrand;
-  std::string limiterSerial;     // digits
-  int modelNumber = 0;           // ONK-160С model number (signed byte)
-  int versionByte = 0;           // recorder version
+  std::string limiterSerial;  // digits
+  int modelNumber = 0;        // ONK-160С model number (signed byte)
+  int versionByte = 0;        // recorder version
   std::string serviceOrg;
   std::string operatorName;
   std::string certificateNo;
   std::string certificateDate;
   Stamp installDate;
-  Stamp readDate;  // when the recorder was read; the newest record lies just before it
+  Stamp readDate;              // when the recorder was read; the newest record lies just before it
   std::string diagnosticDate;  // "dd.mm.yyyy hh:mm"
 };
 

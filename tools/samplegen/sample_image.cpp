@@ -73,8 +73,8 @@ void damageBlock(std::span<std::uint8_t> image, LimiterType type, formats::Block
 void damageRecord(std::span<std::uint8_t> image, const formats::RecordArea& area, std::int32_t record) {
   const std::int64_t check = area.offsetOf(record) + area.covered - 1;
   if (record < 0 || record >= area.count || static_cast<std::size_t>(check) >= image.size()) {
-    throw std::invalid_argument("record " + std::to_string(record) + " of the area at " +
-                                std::to_string(area.base) + " lies outside it or the image");
+    throw std::invalid_argument("record " + std::to_string(record) + " of the area at " + std::to_string(area.base) +
+                                " lies outside it or the image");
   }
   ++image[static_cast<std::size_t>(check)];
 }

@@ -8,15 +8,15 @@
 #include <span>
 #include <vector>
 
-#include "formats/passport.h"
 #include "formats/memory_maps.h"
+#include "formats/passport.h"
 #include "tools/samplegen/sample_identity.h"
 
 namespace zel::tools {
 
 // Where the rings of an image start: the oldest record, which their marks or pointers name.
 struct SampleRings {
-  std::int32_t operativeOldest = 0;  // 0 where the records are kept in stored order
+  std::int32_t operativeOldest = 0;            // 0 where the records are kept in stored order
   std::optional<std::int32_t> overloadOldest;  // ONK-160С overload ring
   std::optional<std::int32_t> kdsOldest;       // ONK-160С КДС ring
 };

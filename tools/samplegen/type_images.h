@@ -38,8 +38,8 @@ void fillRing(ImageWriter& image, SampleRandom& random, const formats::RecordAre
     const std::int32_t record = (oldest + i) % area.count;
     write(area.offsetOf(record), clock.now());
     image.sealRecord(area, record);
-    clock.advance(std::chrono::seconds(
-        random.between(static_cast<int>(firstStep.count()), static_cast<int>(lastStep.count()))));
+    clock.advance(
+        std::chrono::seconds(random.between(static_cast<int>(firstStep.count()), static_cast<int>(lastStep.count()))));
   }
 }
 

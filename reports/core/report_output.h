@@ -1,0 +1,31 @@
+#pragma once
+
+// What a report reader produces: worksheet selections, cell and range writes and status updates, in the
+// order the reader makes them. The worker forwards them to the workbook and the window on the main
+// thread; tests record them and compare them with the cells they expect.
+
+#include <string>
+#include <string_view>
+
+#include "reports/automation/value.h"
+
+namespace zel::reports {
+
+class ReportOutput {
+ public:
+  virtual ~ReportOutput() = default;
+
+  // Selects worksheet `sheetIndex` (from 1) of the report's workbook for the writes that follow.
+  virtual void activateSheet(int sheetIndex) = 0;
+
+  // Writes one value into the range `from`:`to` (A1 names, the same name for one cell).
+  virtual void writeCell(std::string_view from, std::string_view to, automation::Value value) = 0;
+
+  // Writes a two-dimensional array (rows, then columns, from the range's top left cell) in one go.
+  virtual void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) = 0;
+
+  // The status line's text (UTF-8) and the gauge's position, 0 to 100.
+  virtual void updateStatus(std::string_view status, int progress) = 0;
+};
+
+}  // namespace zel::reports
