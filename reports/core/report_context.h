@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,9 @@ class ReportDescription {
   std::vector<std::vector<std::string>> lines_;
 };
 
+// The local date and time of the machine, to the second.
+std::chrono::local_seconds localClockNow();
+
 // What the interpreter and every item reader of a description-driven report share.
 struct ReportContext {
   const ReportDescription& desc;
@@ -58,8 +62,11 @@ struct ReportContext {
   char decimalSeparator = '.';         // the user's
   std::chrono::year_month_day today{};
   ReportOutput& out;
-  int lineIndex = 2;   // the description line being interpreted
-  int sheetIndex = 1;  // the worksheet last activated
+  int lineIndex = 2;     // the description line being interpreted
+  int sheetIndex = 1;    // the worksheet last activated
+  std::string status{};  // the status-line text shown with every progress update; fixed readers change it
+  // The local date and time now, read afresh by each call.
+  std::function<std::chrono::local_seconds()> localNow = localClockNow;
 };
 
 }  // namespace zel::reports
