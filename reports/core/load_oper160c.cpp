@@ -87,11 +87,6 @@ struct Table {
   std::size_t columns;
 };
 
-void setStatus(ReportContext& context, std::string_view status, int progress) {
-  context.status = status;
-  context.out.updateStatus(context.status, progress);
-}
-
 // Fills one table from `area`, visited from `start`: a gauge step before every record, a good record
 // (checksum and day byte) to the next row, then the whole range in one write.
 template <class Fill>
@@ -99,7 +94,7 @@ void loadTable(ReportContext& context, const Table& table, const RecordArea& are
                std::int32_t dayByte, Fill&& fill) {
   ValueArray values(table.rows, table.columns);
   activateSheet(context, table.sheet);
-  setStatus(context, table.status, 0);
+  showStatus(context, table.status, 0);
   std::int32_t k = 0;
   visitRecords(
       context.data, area, start,
@@ -108,7 +103,7 @@ void loadTable(ReportContext& context, const Table& table, const RecordArea& are
         return goodRecord(record, area, dayByte);
       },
       [&](const Record& record, std::int32_t row) { fill(values, record, row); });
-  setStatus(context, kToExcel, 0);
+  showStatus(context, kToExcel, 0);
   context.out.writeCells(table.from, table.to, std::move(values));
 }
 

@@ -64,9 +64,15 @@ struct ReportContext {
   ReportOutput& out;
   int lineIndex = 2;     // the description line being interpreted
   int sheetIndex = 1;    // the worksheet last activated
-  std::string status{};  // the status-line text shown with every progress update; fixed readers change it
+  std::string status{};  // the status-line text last shown; shown again with every progress update
   // The local date and time now, read afresh by each call.
   std::function<std::chrono::local_seconds()> localNow = localClockNow;
 };
+
+// Shows `status` with `progress` and keeps it as the text that later progress updates show.
+inline void showStatus(ReportContext& ctx, std::string_view status, int progress) {
+  ctx.status = status;
+  ctx.out.updateStatus(ctx.status, progress);
+}
 
 }  // namespace zel::reports

@@ -2,6 +2,7 @@
 
 #include "fixed_image.h"
 #include "reports/core/fixed_readers.h"
+#include "reports/core/interpreter.h"
 
 namespace zel::reports::test {
 namespace {
@@ -243,6 +244,15 @@ TEST(LoadOper160B, RunsAgainForASecondLineWithTheSameCells) {
       for (std::size_t c = 0; c < first.columns(); ++c) ASSERT_EQ(first.at(r, c), second.at(r, c));
     }
   }
+}
+
+TEST(LoadOper160B, EachOper160BLineOfADescriptionRunsTheReaderOnce) {
+  ReaderFixture f("ОНК-160Б\tt.xltx\r\nsecond\r\nx\t\t\tOper160B\r\nx\t\t\tOper160B\r\n", numberedRing().bytes);
+  interpretDescription(f.ctx);
+  EXPECT_EQ(f.out.only(Recorded::Kind::Cells).size(), 12u);
+  EXPECT_EQ(f.out.progressValues(), (std::vector<int>{0, 50, 75, 80, 85, 90, 95, 100, 75, 75, 80, 85, 90, 95, 100}));
+  for (const Recorded& e : f.out.only(Recorded::Kind::Status)) EXPECT_EQ(e.from, kLoadingStatus);
+  EXPECT_EQ(f.out.events.back().kind, Recorded::Kind::Sheet) << "sheet 1 shown at the end";
 }
 
 }  // namespace
