@@ -3,6 +3,7 @@
 #include "fixed_image.h"
 #include "reports/core/fixed_readers.h"
 #include "reports/core/interpreter.h"
+#include "reports/core/renderings.h"
 
 namespace zel::reports::test {
 namespace {
@@ -107,7 +108,8 @@ TEST_P(RecordKind, MakesColumnBADateOrATimeOfDay) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RecordKind,
                          testing::Values(KindCase{0x91, "07.08.26"}, KindCase{0xA0, "07.08.26"},
-                                         KindCase{0x90, "26:08:07"}, KindCase{0xFF, "26:08:07"}));
+                                         KindCase{0x90, "26:08:07"}, KindCase{0xFF, "26:08:07"}),
+                         [](const auto& info) { return "Kind" + hexText(info.param.kind); });
 
 TEST(LoadOper160B, OperativeColumnsTakeTheirBytes) {
   FixedImage image;

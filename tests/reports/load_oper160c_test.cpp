@@ -176,6 +176,7 @@ TEST(LoadOper160C, OperativeColumnsTakeTheirBytes) {
 }
 
 struct VersionCase {
+  const char* name;
   const char* version;
   char separator;
   const char* columnE;
@@ -192,9 +193,12 @@ TEST_P(OperativeColumnE, IsWholeOnlyForVersion33) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OperativeColumnE,
-                         testing::Values(VersionCase{"33", '.', "-5"}, VersionCase{"33", ',', "-5"},
-                                         VersionCase{"34", '.', "-0.5"}, VersionCase{"033", ',', "-0,5"},
-                                         VersionCase{"", '.', "-0.5"}));
+                         testing::Values(VersionCase{"Version33", "33", '.', "-5"},
+                                         VersionCase{"Version33Comma", "33", ',', "-5"},
+                                         VersionCase{"Version34", "34", '.', "-0.5"},
+                                         VersionCase{"Version033Comma", "033", ',', "-0,5"},
+                                         VersionCase{"NoVersion", "", '.', "-0.5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadOper160C, OperativeRecordsStayInStoredOrderWithoutGaps) {
   FixedImage image;
