@@ -3,22 +3,25 @@
 #include <array>
 #include <string>
 
+#include "reports/core/ring_table.h"
+#include "reports/core/simple_items.h"
+
 namespace zel::reports {
 
 namespace {
 
 // Each reader's own issue fills in its entry; until then its word is passed over like an unknown one.
 constexpr std::array<TypeWord, 13> kTypeWords{{
-    {"Int", nullptr},
-    {"UShortInt", nullptr},
-    {"ShortInt", nullptr},
-    {"Char", nullptr},
-    {"UChar", nullptr},
-    {"Hex", nullptr},
-    {"Time", nullptr},
-    {"Data", nullptr},
-    {"Float", nullptr},
-    {"AddrCycle", nullptr},
+    {"Int", ReadInt},
+    {"UShortInt", ReadUShortInt},
+    {"ShortInt", ReadShortInt},
+    {"Char", ReadChar},
+    {"UChar", ReadUChar},
+    {"Hex", ReadHex},
+    {"Time", ReadTime},
+    {"Data", ReadData},
+    {"Float", ReadFloat},
+    {"AddrCycle", ReadAddrCycle},
     {"Oper160C", nullptr},
     {"Oper160B", nullptr},
     {"Oper140", nullptr},
