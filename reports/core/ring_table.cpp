@@ -208,8 +208,10 @@ void ReadAddrCycle(ReportContext& context) {
   };
   const auto fillRow = [&](std::int32_t i, std::int32_t row) {
     for (const Column& column : descriptors) {
+      // An empty text empties the cell, also one that an earlier column with the same target filled.
+      std::string text = renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator);
       table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target)) =
-          Value(renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator));
+          text.empty() ? Value() : Value(std::move(text));
     }
   };
   // A pointer outside the ring starts the table at record 0, as an invalid pointer does.

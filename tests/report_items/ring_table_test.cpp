@@ -62,7 +62,7 @@ std::string column(const char* word, const char* offset, const char* width, cons
 
 const std::string kRecordNumber = column("CycleInt", "0", "1", "1", "0");
 
-// The written table as texts, "" for an empty cell; every filled cell must be a text.
+// The written table as texts, "" for an empty cell; every filled cell must be a text that is not empty.
 Rows texts(const ValueArray& table) {
   Rows rows(table.rows(), std::vector<std::string>(table.columns()));
   for (std::size_t r = 0; r < table.rows(); ++r) {
@@ -70,7 +70,9 @@ Rows texts(const ValueArray& table) {
       const Value& value = table.at(r, c);
       if (value.isEmpty()) continue;
       EXPECT_NE(value.text(), nullptr) << "row " << r << ", column " << c;
-      if (value.text()) rows[r][c] = *value.text();
+      if (!value.text()) continue;
+      EXPECT_FALSE(value.text()->empty()) << "row " << r << ", column " << c;
+      rows[r][c] = *value.text();
     }
   }
   return rows;
