@@ -9,9 +9,11 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "formats/codepage.h"
+#include "formats/rings.h"
 #include "reports/core/interpreter.h"
 #include "tests/reports/recording_output.h"
 #include "tools/samplegen/sample_files.h"
@@ -37,7 +39,21 @@ std::string padded(std::int64_t n, int digits) {
 
 class Onk160MReport : public ::testing::Test {
  protected:
-  Onk160MReport() : file(tools::makeSampleFile(tools::SampleKind::Dmx160M, 1605)), desc(programDescription()) {}
+  Onk160MReport() : file(tools::makeSampleFile(tools::SampleKind::Dmx160M, 1605)), desc(programDescription()) {
+    pointAt(formats::RingId::Overload, 37);
+    pointAt(formats::RingId::Operative, 1500);
+  }
+
+  // Stores the ring's pointer pair so that it names record `slot`.
+  void pointAt(formats::RingId id, std::int32_t slot) {
+    const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160M, id);
+    const auto& pair = std::get<formats::PointerPair>(ring.pointer);
+    const auto p = static_cast<std::uint32_t>(ring.records.offsetOf(slot));
+    for (int i = 0; i < pair.valueSize; ++i) {
+      file.bytes.at(static_cast<std::size_t>(pair.at + i)) = static_cast<std::uint8_t>(p >> (8 * i));
+      file.bytes.at(static_cast<std::size_t>(pair.at + pair.valueSize + i)) = static_cast<std::uint8_t>(~p >> (8 * i));
+    }
+  }
 
   std::uint32_t bytesAt(std::int64_t offset, int width) const {
     std::uint32_t value = 0;
@@ -118,8 +134,8 @@ class Onk160MReport : public ::testing::Test {
   }
 
   std::vector<std::vector<std::string>> expectedOverloadRows() const {
-    const formats::RecordArea& area = *formats::memoryMap(formats::LimiterType::Onk160M).overload;
-    return ringRows(area, file.image.rings.overloadOldest.value_or(0), 7, [&](std::int64_t at) {
+    const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160M, formats::RingId::Overload);
+    return ringRows(ring.records, formats::startSlot(ring, file.bytes), 7, [&](std::int64_t at) {
       return std::vector<std::string>{dateTime(at),
                                       decimals(bytesAt(at + 6, 2), 1),
                                       decimals(bytesAt(at + 8, 2), 1),
@@ -131,8 +147,8 @@ class Onk160MReport : public ::testing::Test {
   }
 
   std::vector<std::vector<std::string>> expectedOperativeRows() const {
-    const formats::RecordArea& area = formats::memoryMap(formats::LimiterType::Onk160M).operative.records;
-    return ringRows(area, file.image.rings.operativeOldest, 11, [&](std::int64_t at) {
+    const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160M, formats::RingId::Operative);
+    return ringRows(ring.records, formats::startSlot(ring, file.bytes), 11, [&](std::int64_t at) {
       const std::uint32_t flags = bytesAt(at + 18, 1);
       return std::vector<std::string>{dateTime(at),
                                       decimals(bytesAt(at + 6, 2), 1),
@@ -210,6 +226,8 @@ TEST_F(Onk160MReport, ListsTheOverloadAndOperativeRingsOnSheetsTwoAndThree) {
   const auto operative = texts(tables[1].values);
   EXPECT_EQ(overload, expectedOverloadRows());
   EXPECT_EQ(operative, expectedOperativeRows());
+  EXPECT_EQ(overload[0][0], dateTime(388 + 37 * 18));
+  EXPECT_EQ(operative[0][0], dateTime(32768 + 1500 * 32));
   // A full sample: every record is good, so every row but the last is filled.
   EXPECT_FALSE(overload[99][0].empty());
   EXPECT_FALSE(operative[2047][0].empty());
