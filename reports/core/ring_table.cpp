@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "formats/checksum.h"
 #include "formats/ring_visit.h"
-#include "reports/core/data_bytes.h"
+#include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports {
@@ -44,7 +45,7 @@ enum ColumnField : int {
   kTarget = 7,
 };
 
-constexpr int kRecordBuffer = 32;
+constexpr int kRecordBuffer = fixed::Record::kMaxSize;  // a record is read into a buffer of this size
 // A worksheet's size: a table that does not fit one cannot be written.
 constexpr std::int32_t kSheetRows = 1048576;
 constexpr std::int32_t kSheetColumns = 16384;
@@ -123,22 +124,20 @@ Column readColumn(const RingLine& l, std::int32_t columns) {
 }
 
 std::string renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
-  std::array<std::uint8_t, 6> d{};
   switch (column.rendering) {
     case Rendering::Int: {
-      readDataBytes(data, at, std::span(d).first(static_cast<std::size_t>(column.width)));
-      const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(littleEndian(std::span(d).first(4))));
-      return generalFloatText(value * column.scale, separator);
+      const fixed::Record value(data, at, column.width);
+      return generalFloatText(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
     }
     case Rendering::DataTime: {
-      readDataBytes(data, at, std::span(d).first(static_cast<std::size_t>(column.width)));
-      std::string text = hexText(d[0]) + "." + hexText(d[1]) + "." + hexText(d[2]);
-      if (column.width == 6) text += " " + hexText(d[5]) + ":" + hexText(d[4]) + ":" + hexText(d[3]);
+      const fixed::Record d(data, at, column.width);
+      std::string text = fixed::bcdDate(d, 0, 1, 2);
+      if (column.width == 6) text += " " + fixed::bcdTime(d, 5, 4, 3);
       return text;
     }
     case Rendering::Bin: {
-      readDataBytes(data, at, std::span(d).first(1));
-      return (d[0] >> column.bit & 1) == column.bitValue ? column.bitText : std::string();
+      const fixed::Record b(data, at, 1);
+      return (b.u8(0) >> column.bit & 1) == column.bitValue ? column.bitText : std::string();
     }
     case Rendering::None: break;
   }
@@ -148,15 +147,9 @@ std::string renderColumn(const Column& column, std::span<const std::uint8_t> dat
 // The record index that a pointer pair names; -1 (no index) when the pair fails the complement test.
 std::int64_t pointedRecord(std::span<const std::uint8_t> data, std::int64_t at, int width, std::int64_t first,
                            std::int64_t size) {
-  std::array<std::uint8_t, 8> pair{};
-  readDataBytes(data, at, pair);
-  const auto half = static_cast<std::size_t>(width / 2);
-  const auto signedHalf = [&](std::size_t from) -> std::int64_t {
-    const std::uint64_t raw = littleEndian(std::span(pair).subspan(from, half));
-    return half == 2 ? std::int64_t{static_cast<std::int16_t>(raw)} : std::int64_t{static_cast<std::int32_t>(raw)};
-  };
-  const std::int64_t p = signedHalf(0);
-  const std::int64_t q = signedHalf(half);
+  const fixed::Record pair(data, at, width);
+  const std::int64_t p = width == 4 ? std::int64_t{pair.s16(0)} : std::int64_t{static_cast<std::int32_t>(pair.u32(0))};
+  const std::int64_t q = width == 4 ? std::int64_t{pair.s16(2)} : std::int64_t{static_cast<std::int32_t>(pair.u32(4))};
   if (p + q + 1 != 0) return -1;
   return (p - first) / size;
 }
@@ -171,10 +164,7 @@ void ReadAddrCycle(ReportContext& context) {
   const std::string& firstCell = desc.field(header.line, kFirstCell);
   const std::string& lastCell = desc.field(header.line, kLastCell);
   const std::int32_t sheet = header.integer(kSheet);
-  if (sheet != context.sheetIndex) {
-    context.sheetIndex = sheet;
-    context.out.activateSheet(sheet);
-  }
+  fixed::activateSheet(context, sheet);
   const std::int64_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
   const std::int32_t size = header.within(kRecordSize, 0, kRecordBuffer, "размер записи");
   const std::int32_t checksumEnd =
@@ -197,14 +187,9 @@ void ReadAddrCycle(ReportContext& context) {
                                " столбцов больше " + std::to_string(kLargestTable) + " ячеек");
   }
   ValueArray table(static_cast<std::size_t>(records) + 1, static_cast<std::size_t>(columns) + 1);
-  std::array<std::uint8_t, kRecordBuffer> record{};
   const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
   const auto isGood = [&](std::int32_t i) {
-    readDataBytes(context.data, recordAt(i), std::span(record).first(static_cast<std::size_t>(size)));
-    std::uint8_t sum = 0;
-    for (std::int32_t b = 0; b <= checksumEnd; ++b)
-      sum = static_cast<std::uint8_t>(sum + record[static_cast<std::size_t>(b)]);
-    return sum == 0xFF;
+    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
   };
   const auto fillRow = [&](std::int32_t i, std::int32_t row) {
     for (const Column& column : descriptors) {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "formats/codepage.h"
-#include "reports/core/data_bytes.h"
+#include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports {
@@ -41,7 +41,7 @@ using Buffer = std::array<std::uint8_t, 50>;  // the largest buffer of any item;
 enum class Number { None, Signed32, Unsigned16, Signed16, Unsigned32, Single };
 
 double numberOf(Number number, const Buffer& bytes) {
-  const auto raw = static_cast<std::uint32_t>(littleEndian(std::span(bytes).first(4)));
+  const std::uint32_t raw = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
   switch (number) {
     case Number::Signed32: return static_cast<std::int32_t>(raw);
     case Number::Unsigned16: return static_cast<std::uint16_t>(raw);
@@ -180,9 +180,13 @@ std::int32_t fileOffset(const Item& item, int field) {
   return offset;
 }
 
+// `width` bytes of the data file from `offset`; the bytes past its end stay 0.
 Buffer readBuffer(const ReportContext& context, std::int64_t offset, int width) {
   Buffer bytes{};
-  readDataBytes(context.data, offset, std::span(bytes).first(static_cast<std::size_t>(width)));
+  const std::int64_t available = std::ssize(context.data) - offset;
+  if (offset >= 0 && available > 0) {
+    std::copy_n(context.data.begin() + offset, std::min<std::int64_t>(width, available), bytes.begin());
+  }
   return bytes;
 }
 
@@ -212,11 +216,7 @@ void readItem(ReportContext& context, Kind kindName) {
   }
   Value value = kind.render(item);
 
-  const std::int32_t sheet = desc.integerField(line, kSheet);
-  if (sheet != context.sheetIndex) {
-    context.sheetIndex = sheet;
-    context.out.activateSheet(sheet);
-  }
+  fixed::activateSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;
 }
