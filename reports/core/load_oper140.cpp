@@ -45,7 +45,8 @@ FieldText fieldText(const Record& record, const StampField& field) {
   const int units = byte & 0x0F;
   const int value = units < 10 ? tens * 10 + units : tens * 100 + units;
   if (value > field.maximum) return {field.replacement, std::stoi(field.replacement)};
-  return {std::to_string(tens) + std::to_string(units), value};
+  // Appended rather than string + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
+  return {std::to_string(tens).append(std::to_string(units)), value};
 }
 
 struct Stamp {

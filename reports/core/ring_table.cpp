@@ -132,7 +132,7 @@ std::string renderColumn(const Column& column, std::span<const std::uint8_t> dat
     case Rendering::DataTime: {
       const fixed::Record d(data, at, column.width);
       std::string text = fixed::bcdDate(d, 0, 1, 2);
-      if (column.width == 6) text += " " + fixed::bcdTime(d, 5, 4, 3);
+      if (column.width == 6) text.append(" ").append(fixed::bcdTime(d, 5, 4, 3));
       return text;
     }
     case Rendering::Bin: {

@@ -184,8 +184,10 @@ CellReading flatCell(pugi::xml_node cell) {
     reading.number = cell.attribute("office:value").as_double();
   } else if (type == "string") {
     reading.kind = 's';
-    for (pugi::xml_node p = cell.child("text:p"); p; p = p.next_sibling("text:p"))
-      reading.text += (reading.text.empty() ? "" : "\n") + paragraphText(p);
+    for (pugi::xml_node p = cell.child("text:p"); p; p = p.next_sibling("text:p")) {
+      if (!reading.text.empty()) reading.text += '\n';
+      reading.text += paragraphText(p);
+    }
   }
   return reading;
 }

@@ -36,8 +36,9 @@ TEST(NumberedStore, NeverReplacesAFileWhenReportsStoreAtOnce) {
     threads.emplace_back([&, i] { stored[i] = storeNumbered(temp.path(), "R", ".xlsx", std::to_string(i)); });
   for (auto& t : threads) t.join();
   for (int i = 0; i < kReports; ++i) EXPECT_EQ(readFile(stored[i]), std::to_string(i));
+  // Appended rather than "R" + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
   for (int n = 1; n <= kReports; ++n)
-    EXPECT_TRUE(std::filesystem::exists(temp.path() / ("R" + std::to_string(n) + ".xlsx")));
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / std::string("R").append(std::to_string(n)).append(".xlsx")));
 }
 
 TEST(NumberedStore, FailuresSayWhichFile) {
