@@ -27,6 +27,10 @@ class Record {
   std::uint16_t u16(std::int32_t at) const { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
   std::int16_t s16(std::int32_t at) const { return static_cast<std::int16_t>(u16(at)); }
   std::uint32_t u32(std::int32_t at) const { return u16(at) | std::uint32_t{u16(at + 2)} << 16; }
+  // The first `count` bytes, for the checksum.
+  std::span<const std::uint8_t> first(std::int32_t count) const {
+    return std::span(bytes_).first(static_cast<std::size_t>(count));
+  }
 
  private:
   std::array<std::uint8_t, kMaxSize> bytes_{};

@@ -41,92 +41,93 @@ Cell empty() { return {'e', 0, ""}; }
 
 using Expected = std::map<std::string, Cell>;  // "sheet!cell"
 
-// Sheet 1 holds simple items; their cells are expected once the interpreter has readers for them.
-bool simpleItemsRead() {
-  for (const char* word : {"Char", "UShortInt", "Hex"}) {
-    if (!findReader(typeWords(), word)) return false;
-  }
-  return true;
-}
-
-// `cells` with the cells of sheet 1 left out while the simple items are not read.
-Expected withSheet1(Expected cells) {
-  if (!simpleItemsRead()) std::erase_if(cells, [](const auto& cell) { return cell.first.starts_with("1!"); });
-  return cells;
-}
-
 struct Sample {
   tools::SampleFile file;
-  std::span<const std::uint8_t> image() const { return file.image.bytes; }
   std::uint8_t u8(std::int64_t at) const { return file.image.bytes.at(static_cast<std::size_t>(at)); }
   std::uint16_t u16(std::int64_t at) const { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
   std::int16_t s16(std::int64_t at) const { return static_cast<std::int16_t>(u16(at)); }
-  std::string hex(std::int64_t at) const { return hexText(u8(at)); }
+  // The good records of ring `id`, oldest first, and where each lies in the image.
+  std::vector<tools::SampleRecord> listed(formats::RingId id) const { return file.image.ring(id).listed(); }
+  std::int64_t offsetOf(formats::RingId id, const tools::SampleRecord& record) const {
+    return formats::findRing(file.image.type, id)->records.offsetOf(record.slot);
+  }
 };
 
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string dateOf(const tools::Stamp& t) {
+  return twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year % 100);
+}
+std::string timeOf(const tools::Stamp& t) {
+  return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+std::string dateTimeOf(const tools::Stamp& t) { return dateOf(t) + " " + timeOf(t); }
+
+// The rows of ring `id` from `firstRow` on (column A of sheet `sheet`): the first and the last good record,
+// and the row after the last one empty where the range goes on.
+void expectRows(Expected& cells, const Sample& s, formats::RingId id, int sheet, int firstRow, int rangeRows,
+                std::string (*columnA)(const tools::Stamp&)) {
+  const auto rows = s.listed(id);
+  const auto count = static_cast<int>(rows.size());
+  const std::string a = std::to_string(sheet) + "!A";
+  cells[a + std::to_string(firstRow)] = text(columnA(rows.front().stamp));
+  cells[a + std::to_string(firstRow + count - 1)] = text(columnA(rows.back().stamp));
+  if (count < rangeRows) cells[a + std::to_string(firstRow + count)] = empty();
+}
+
 Expected expected160C(const Sample& s) {
-  const std::int64_t overload = 234340 + 10 * *s.file.image.rings.overloadOldest;
-  const std::int64_t before = 234340 + 10 * ((*s.file.image.rings.overloadOldest + 2599) % 2600);
-  const std::int64_t kds = 260344 + 10 * *s.file.image.rings.kdsOldest;
-  const auto dateTime = [&](std::int64_t at, int day, int hours) {
-    return s.hex(at + day) + "." + s.hex(at + day + 1) + "." + s.hex(at + day + 2) + " " + s.hex(at + hours) + ":" +
-           s.hex(at + hours - 1) + ":" + s.hex(at + hours - 2);
-  };
-  return withSheet1({
+  using formats::RingId;
+  const auto operative = s.listed(RingId::Operative);
+  const std::int64_t overload = s.offsetOf(RingId::Overload, s.listed(RingId::Overload).front());
+  Expected cells{
       {"1!B4", text("ОНК-160С")},
       {"1!B5", number(s.file.image.identity.versionByte)},
       {"1!B24", number(std::max(s.u16(232518), s.u16(232518 + 332)))},
-      {"2!A5", text(s.hex(overload + 5) + "." + s.hex(overload + 6) + "." + s.hex(overload + 7))},
       {"2!B5", number(s.u16(overload) * 0.01)},
       {"2!D5", number(s.u8(overload + 4))},
-      {"2!A2604", text(s.hex(before + 5) + "." + s.hex(before + 6) + "." + s.hex(before + 7))},
-      {"3!A5", text(dateTime(kds, 3, 8))},
-      {"3!C5", number(s.s16(kds))},
-      {"4!A7", text(dateTime(0, 0, 5))},
-      {"4!G7", number(s.u8(24))},
-      {"4!G11", number(s.u8(5 * 32 + 24))},  // record 4 is damaged: row 5 holds record 5
-      {"4!A7265", text(dateTime(7259 * 32, 0, 5))},
-      {"4!A7266", empty()},
-  });
+      {"3!C5", number(s.s16(s.offsetOf(RingId::Kds, s.listed(RingId::Kds).front())))},
+      {"4!G7", number(s.u8(s.offsetOf(RingId::Operative, operative.front()) + 24))},
+      {"4!G11", number(s.u8(s.offsetOf(RingId::Operative, operative.at(4)) + 24))},
+  };
+  expectRows(cells, s, RingId::Overload, 2, 5, 2600, dateOf);
+  expectRows(cells, s, RingId::Kds, 3, 5, 150, dateTimeOf);
+  expectRows(cells, s, RingId::Operative, 4, 7, 7293, dateTimeOf);
+  return cells;
 }
 
 Expected expected160B(const Sample& s) {
-  const std::int64_t oldest = 32768 + 32 * s.file.image.rings.operativeOldest;
+  using formats::RingId;
+  const auto operative = s.listed(RingId::Operative);
+  const std::int64_t oldest = s.offsetOf(RingId::Operative, operative.front());
   const std::uint8_t kind = s.u8(oldest + 31);
-  const std::string columnB = kind == 0x91 || kind == 0xA0
-                                  ? s.hex(oldest + 0x19) + "." + s.hex(oldest + 0x1A) + "." + s.hex(oldest + 0x1B)
-                                  : s.hex(oldest + 0x1B) + ":" + s.hex(oldest + 0x1A) + ":" + s.hex(oldest + 0x19);
+  const tools::Stamp& t = operative.front().stamp;
   Expected cells{
       {"1!B4", text("ОНК-160Б")},
       {"1!B24", number(std::max(s.u16(44), s.u16(44 + 176)))},
-      {"2!A5", text(s.hex(766 + 5) + "." + s.hex(766 + 6) + "." + s.hex(766 + 7))},
-      {"2!D5", number(s.u8(766 + 4))},
+      {"2!D5", number(s.u8(s.offsetOf(RingId::Overload, s.listed(RingId::Overload).front()) + 4))},
       {"4!A7", number(0)},
-      {"4!B7", text(columnB)},
+      {"4!B7", text(kind == 0x91 || kind == 0xA0 ? dateOf(t) : timeOf(t))},
       {"4!H7", number(s.u8(oldest + 24))},
-      {"4!A7174", number(7167)},
+      {"4!A" + std::to_string(6 + operative.size()), number(static_cast<double>(operative.size()) - 1)},
   };
+  expectRows(cells, s, RingId::Overload, 2, 5, 3200, dateOf);
   const std::uint16_t count = s.u16(262256);
   if (count > 0) cells["3!B14"] = number(s.s16(262258) * 0.01);
   if (count < 40) cells["3!B" + std::to_string(14 + count)] = empty();
-  return withSheet1(cells);
+  return cells;
 }
 
 Expected expected140M(const Sample& s) {
-  const std::int64_t oldest = 24 * s.file.image.rings.operativeOldest;
-  const std::int64_t newest = 24 * ((s.file.image.rings.operativeOldest + 10999) % 11000);
-  const auto stamp = [&](std::int64_t at) {
-    return s.hex(at + 3) + "." + s.hex(at + 4) + "." + std::to_string(s.file.image.identity.readDate.year) + " " +
-           s.hex(at + 2) + ":" + s.hex(at + 1) + ":" + s.hex(at);
-  };
-  return withSheet1({
+  using formats::RingId;
+  const auto operative = s.listed(RingId::Operative);
+  Expected cells{
       {"1!B4", text("ОНК-140")},
-      {"1!B23", number(std::stod(s.hex(264000)))},
-      {"2!A7", text(stamp(oldest))},
-      {"2!H7", number(s.u8(oldest + 21))},
-      {"2!A11006", text(stamp(newest))},
-      {"2!H11006", number(s.u8(newest + 21))},
+      {"1!B23", number(std::stod(hexText(s.u8(264000))))},
+      {"2!H7", number(s.u8(s.offsetOf(RingId::Operative, operative.front()) + 21))},
+  };
+  expectRows(cells, s, RingId::Operative, 2, 7, 11000, [](const tools::Stamp& t) {
+    return twoDigits(t.day) + "." + twoDigits(t.month) + "." + std::to_string(t.year) + " " + timeOf(t);
   });
+  return cells;
 }
 
 struct TypeReport {
