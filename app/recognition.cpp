@@ -2,9 +2,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/checksum.h"
+#include "platform/regular_file.h"
 
 namespace zel::app {
 
@@ -73,26 +75,57 @@ const std::array<ProbeStage, 4>& probeStages() { return kStages; }
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length) {
   if (offset < 0 || length <= 0) return true;
   QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) return true;
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(length),
-                                  0);  // what lies beyond the end stays zero
+  if (!platform::openRegularFile(file)) return true;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(length), 0);  // what lies beyond the end stays zero
   if (file.seek(offset)) file.read(reinterpret_cast<char*>(block.data()), length);
   return !formats::blockChecksumGood(block);
 }
 
-int countBadBlocks(const QString& nativePath, const ProbeStage& stage) {
+bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length) {
+  if (offset < 0 || length <= 0) return true;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(length), 0);  // what lies beyond the end stays zero
+  const auto start = static_cast<std::size_t>(offset);
+  if (start < file.size()) {
+    const std::size_t held = std::min(block.size(), file.size() - start);
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), held, block.begin());
+  }
+  return !formats::blockChecksumGood(block);
+}
+
+namespace {
+
+template <typename BlockBad>
+int badBlocks(const ProbeStage& stage, BlockBad blockBad) {
   int bad = 0;
   for (const ProbeBlock& b : stage.blocks) {
-    if (IsBlockChecksumBad(nativePath, stage.base + b.offset, b.length)) ++bad;
+    if (blockBad(stage.base + b.offset, b.length)) ++bad;
   }
   return bad;
 }
 
-std::optional<int> recogniseRecorderFile(const QString& nativePath) {
+template <typename BlockBad>
+std::optional<int> firstPassingStage(BlockBad blockBad) {
   for (const ProbeStage& stage : kStages) {
-    if (countBadBlocks(nativePath, stage) < stage.badLimit) return stage.selector;
+    if (badBlocks(stage, blockBad) < stage.badLimit) return stage.selector;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+int countBadBlocks(const QString& nativePath, const ProbeStage& stage) {
+  return badBlocks(
+      stage, [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(nativePath, offset, length); });
+}
+
+std::optional<int> recogniseRecorderFile(const QString& nativePath) {
+  return firstPassingStage(
+      [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(nativePath, offset, length); });
+}
+
+std::optional<int> recogniseRecorderBytes(std::span<const std::uint8_t> file) {
+  return firstPassingStage(
+      [&](std::int32_t offset, std::int32_t length) { return isBlockChecksumBad(file, offset, length); });
 }
 
 SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) {

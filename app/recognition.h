@@ -43,11 +43,16 @@ const std::array<ProbeStage, 4>& probeStages();
 // The file is opened and closed for each block.
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length);
 
+// The same for a file whose bytes are `file`.
+bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length);
+
 int countBadBlocks(const QString& nativePath, const ProbeStage& stage);
 
 // The selector of the first stage that passes, running each stage only while none before it has;
 // none when no stage passes.
 std::optional<int> recogniseRecorderFile(const QString& nativePath);
+// The same for a file whose bytes are `file`.
+std::optional<int> recogniseRecorderBytes(std::span<const std::uint8_t> file);
 
 enum class SelectionAction {
   None,       // nothing is loaded
