@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
 #include "formats/codepage.h"
 #include "formats/integrity.h"
 #include "formats/recorder_file.h"

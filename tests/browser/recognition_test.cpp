@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
 #include "formats/checksum.h"
 #include "formats/memory_maps.h"
 
@@ -209,11 +209,6 @@ TEST(SelectionRoute, ReaderDeviceFileByExactExtension) {
   EXPECT_FALSE(isReaderDeviceFile("C:\\Files\\a.ZEL"));
   EXPECT_FALSE(isReaderDeviceFile("C:\\Files\\a.zel.bin"));
   EXPECT_FALSE(isReaderDeviceFile("C:\\x.zel\\file"));
-}
-
-TEST(DiagnosisDate, DayMonthYearAnd24HourTime) {
-  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59))), "05.03.2024 14:07");
-  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(1999, 12, 31), QTime(0, 0))), "31.12.1999 00:00");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
 
 #include <QFile>
 
@@ -138,7 +138,5 @@ SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) 
 }
 
 bool isReaderDeviceFile(const QString& fileName) { return extensionOf(fileName) == u".zel"; }
-
-QString diagnosisDateText(const QDateTime& time) { return time.toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
 }  // namespace zel::app
