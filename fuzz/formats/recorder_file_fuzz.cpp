@@ -46,7 +46,7 @@ void load(std::span<const std::uint8_t> file, int selector) {
   const RecorderLoad load = loadRecorderBytes(selector, file.first(std::min(file.size(), loaderReadLimit())),
                                               file.size(), {image140(), image()});
   if (load.refused) {
-    check(file.size() < kLoaderMinimumFileSize);
+    check(file.size() < kMinLoadableFileSize);
     return;
   }
   check(load.bytesRead >= 0 && static_cast<std::size_t>(load.bytesRead) <= kImageBufferSize);
