@@ -119,8 +119,7 @@ std::span<const std::uint8_t> describedFile(std::span<const std::uint8_t> input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
   const std::span<const std::uint8_t> file = describedFile(input);
-  if (const auto selector = zel::app::recogniseRecorderBytes(file))
-    check(*selector >= zel::app::kSelectorSai140M && *selector <= zel::app::kSelectorQir160B);
+  if (const auto recognised = zel::app::recogniseRecorderBytes(file)) check(layoutOf(*recognised) != nullptr);
   const int selector = size > 1 ? (data[1] & 0x0F) % 10 : 0;
   load(file, selector);
   if (size > 1 && (data[1] & 0x80) != 0) readWriteRead(file, static_cast<RecorderFormat>(selector));
