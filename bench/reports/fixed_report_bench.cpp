@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "bench/reports/workbook_output.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
 #include "reports/core/fixed_readers.h"
@@ -36,28 +37,6 @@ const std::vector<std::uint8_t>& sampleBytes(const ReportKind& kind) {
   if (bytes.empty()) bytes = tools::makeSampleFile(kind.sample, 7).bytes;
   return bytes;
 }
-
-// The reader's calls applied to a workbook opened from the template.
-class WorkbookOutput final : public ReportOutput {
- public:
-  explicit WorkbookOutput(std::shared_ptr<automation::Workbook> workbook)
-      : workbook_(std::move(workbook)), sheet_(workbook_->worksheet(1)) {}
-  void activateSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
-  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
-    sheet_.range(from, to).setValue(value);
-  }
-  void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
-    sheet_.range(from, to).setValue(values);
-  }
-  void updateStatus(std::string_view status, int progress) override {
-    benchmark::DoNotOptimize(status.data());
-    benchmark::DoNotOptimize(progress);
-  }
-
- private:
-  std::shared_ptr<automation::Workbook> workbook_;
-  automation::Worksheet sheet_;
-};
 
 // Keeps the range writes, for the baseline.
 struct TableWrite {
