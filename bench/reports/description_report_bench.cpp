@@ -15,10 +15,10 @@
 #include <variant>
 
 #include "bench/median_reporter.h"
-#include "bench/reports/workbook_output.h"
 #include "formats/codepage.h"
 #include "reports/automation/application.h"
 #include "reports/core/interpreter.h"
+#include "tests/report_items/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace zel::reports {

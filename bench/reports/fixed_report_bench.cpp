@@ -11,10 +11,10 @@
 #include <map>
 #include <optional>
 
-#include "bench/reports/workbook_output.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
 #include "reports/core/fixed_readers.h"
+#include "tests/report_items/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace zel::reports {

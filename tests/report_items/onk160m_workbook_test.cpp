@@ -27,6 +27,7 @@
 #include "reports/core/interpreter.h"
 #include "test_support.h"
 #include "tests/report_items/onk160m_expected.h"
+#include "tests/report_items/workbook_output.h"
 
 namespace zel::reports {
 namespace {
@@ -61,25 +62,6 @@ std::vector<Sheet> readWithOpenpyxl(const std::filesystem::path& path) {
   }
   return sheets;
 }
-
-// The report's writes applied to the workbook, as the worker applies them.
-class WorkbookOutput final : public ReportOutput {
- public:
-  explicit WorkbookOutput(std::shared_ptr<automation::Workbook> workbook)
-      : workbook_(std::move(workbook)), sheet_(workbook_->worksheet(1)) {}
-  void activateSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
-  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
-    sheet_.range(from, to).setValue(value);
-  }
-  void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
-    sheet_.range(from, to).setValue(values);
-  }
-  void updateStatus(std::string_view, int) override {}
-
- private:
-  std::shared_ptr<automation::Workbook> workbook_;
-  automation::Worksheet sheet_;
-};
 
 // A text that reads as a number is stored as the number, as a spreadsheet takes typed input.
 void expectCell(const Sheet& sheet, const std::string& name, const automation::Value& expected,

@@ -1,8 +1,7 @@
 #pragma once
 
-// A report reader's calls applied to a workbook opened from a template, as the worker applies them.
-
-#include <benchmark/benchmark.h>
+// A report reader's calls applied to a workbook opened from a template, as the worker applies them; the
+// status updates go nowhere.
 
 #include <memory>
 #include <string_view>
@@ -24,10 +23,7 @@ class WorkbookOutput final : public ReportOutput {
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
     sheet_.range(from, to).setValue(values);
   }
-  void updateStatus(std::string_view status, int progress) override {
-    benchmark::DoNotOptimize(status.data());
-    benchmark::DoNotOptimize(progress);
-  }
+  void updateStatus(std::string_view, int) override {}
 
  private:
   std::shared_ptr<automation::Workbook> workbook_;
