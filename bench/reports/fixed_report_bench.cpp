@@ -16,6 +16,7 @@
 #include "reports/core/fixed_readers.h"
 #include "tests/report_items/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
+#include "workbook_output.h"
 
 namespace zel::reports {
 namespace {
@@ -73,7 +74,7 @@ std::filesystem::path templatePath() { return ZEL_BENCH_TEMPLATE; }
 std::filesystem::path reportOnce(const ReportKind& kind) {
   const ReportDescription desc;
   auto workbook = automation::Application::instance().openWorkbook(templatePath());
-  WorkbookOutput out(workbook);
+  test::WorkbookOutput out(workbook);
   ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
   kind.reader(context);
   return workbook->show();
