@@ -18,7 +18,7 @@
 #include "formats/codepage.h"
 #include "reports/automation/application.h"
 #include "reports/core/interpreter.h"
-#include "tests/report_items/workbook_output.h"
+#include "tests/reports/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace zel::reports {
@@ -92,7 +92,7 @@ void BM_Report160M(benchmark::State& state) {
   sampleBytes();
   for (auto _ : state) {
     auto workbook = automation::Application::instance().openWorkbook(ZEL_BENCH_TEMPLATE);
-    WorkbookOutput out(workbook);
+    test::WorkbookOutput out(workbook);
     ReportContext context{description(), sampleBytes(), "ОНК-160М", "33", '.', {}, out};
     interpretDescription(context);
     const auto stored = workbook->show();

@@ -14,7 +14,6 @@
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
 #include "reports/core/fixed_readers.h"
-#include "tests/report_items/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
 #include "workbook_output.h"
 

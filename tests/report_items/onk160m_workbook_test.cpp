@@ -27,7 +27,7 @@
 #include "reports/core/interpreter.h"
 #include "test_support.h"
 #include "tests/report_items/onk160m_expected.h"
-#include "tests/report_items/workbook_output.h"
+#include "tests/reports/workbook_output.h"
 
 namespace zel::reports {
 namespace {
@@ -116,7 +116,7 @@ class Onk160MWorkbook : public ::testing::Test {
     automation::Application::instance().setProgramFolder(folder->path());
     automation::Application::instance().setOpener({});
     auto workbook = automation::Application::instance().openWorkbook(automation::test::templatePath());
-    WorkbookOutput out(workbook);
+    test::WorkbookOutput out(workbook);
     ReportContext context{desc, *file, lines[formats::plTypeName], lines[formats::plDeviceByte], '.', {}, out};
     interpretDescription(context);
     const std::filesystem::path stored = workbook->show();
