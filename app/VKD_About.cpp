@@ -1,8 +1,8 @@
 #include "app/VKD_About.h"
 
 #include "app/VKD_Main.h"
-#include "app/badge_shape.h"
-#include "app/pictures.h"
+#include "app/widgets/badge_shape.h"
+#include "app/widgets/pictures.h"
 #include "platform/file_version.h"
 
 TForm_About* Form_About = nullptr;

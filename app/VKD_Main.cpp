@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/VKD_About.h"
-#include "app/file_list_view.h"
-#include "app/zel_settings.h"
+#include "app/logic/zel_settings.h"
+#include "app/widgets/file_list_view.h"
 #include "platform/drives.h"
 #include "platform/file_version.h"
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "app/VKD_Main.h"
-#include "app/browser_model.h"
-#include "app/drive_box_delegate.h"
-#include "app/file_list_view.h"
-#include "app/pictures.h"
+#include "app/logic/browser_model.h"
+#include "app/widgets/drive_box_delegate.h"
+#include "app/widgets/file_list_view.h"
+#include "app/widgets/pictures.h"
 #include "platform/drives.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 #include "app/VKD_Main.h"
-#include "app/pictures.h"
-#include "app/typed_length_validator.h"
+#include "app/widgets/pictures.h"
+#include "app/widgets/typed_length_validator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/VKD_Main.h"
-#include "app/recorder_saver.h"
+#include "app/logic/recorder_saver.h"
 #include "platform/drives.h"
 
 namespace {

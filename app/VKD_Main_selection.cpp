@@ -7,9 +7,9 @@
 
 #include "app/VKD_Main.h"
 #include "app/VKD_SelOHK.h"
-#include "app/file_list_view.h"
-#include "app/recognition.h"
-#include "app/zel_settings.h"
+#include "app/logic/recognition.h"
+#include "app/logic/zel_settings.h"
+#include "app/widgets/file_list_view.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/ini_file.h"

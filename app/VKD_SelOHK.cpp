@@ -1,7 +1,7 @@
 #include "app/VKD_SelOHK.h"
 
-#include "app/badge_shape.h"
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
+#include "app/widgets/badge_shape.h"
 
 TForm_SelOHK* Form_SelOHK = nullptr;
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/chart_paths.h"
-#include "app/chart_widget.h"
+#include "app/widgets/chart_paths.h"
+#include "app/widgets/chart_widget.h"
 #include "bench/median_reporter.h"
 
 namespace {

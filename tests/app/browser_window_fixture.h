@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/VKD_Main.h"
-#include "app/drive_box_delegate.h"
-#include "app/file_list_view.h"
+#include "app/widgets/drive_box_delegate.h"
+#include "app/widgets/file_list_view.h"
 #include "platform/ansi_text.h"
 #include "platform/drives.h"
 #include "platform/scripted_dialogs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/badge_shape.h"
+#include "app/widgets/badge_shape.h"
 #include "formats/memory_maps.h"
 #include "formats/recorder_file.h"
 #include "main_window_fixture.h"

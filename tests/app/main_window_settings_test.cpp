@@ -1,6 +1,6 @@
 // "ZEL.ini": read once when the window is made, written when it closes.
 
-#include "app/file_list_view.h"
+#include "app/widgets/file_list_view.h"
 #include "main_window_fixture.h"
 #include "platform/drives.h"
 

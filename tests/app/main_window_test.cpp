@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "app/VKD_About.h"
-#include "app/badge_shape.h"
-#include "app/file_list_view.h"
+#include "app/widgets/badge_shape.h"
+#include "app/widgets/file_list_view.h"
 #include "main_window_fixture.h"
 
 namespace {

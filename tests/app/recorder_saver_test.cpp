@@ -1,6 +1,6 @@
 // What the Save command offers and how it writes, without the window.
 
-#include "app/recorder_saver.h"
+#include "app/logic/recorder_saver.h"
 
 #include <gtest/gtest.h>
 

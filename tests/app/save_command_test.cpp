@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <map>
 
-#include "app/recorder_saver.h"
+#include "app/logic/recorder_saver.h"
 #include "file_size_limit.h"
 #include "formats/codepage.h"
 #include "formats/image_ident.h"

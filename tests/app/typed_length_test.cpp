@@ -2,7 +2,7 @@
 
 #include <QtTest/QTest>
 
-#include "app/typed_length_validator.h"
+#include "app/widgets/typed_length_validator.h"
 #include "main_window_fixture.h"
 
 namespace {

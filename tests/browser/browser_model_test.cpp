@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/browser_model.h"
+#include "app/logic/browser_model.h"
 
 namespace zel::app {
 namespace {

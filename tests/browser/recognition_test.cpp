@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
 #include "formats/checksum.h"
 #include "formats/memory_maps.h"
 

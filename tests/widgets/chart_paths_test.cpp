@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/chart_paths.h"
+#include "app/widgets/chart_paths.h"
 
 namespace zel::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "app/chart_scale.h"
+#include "app/widgets/chart_scale.h"
 
 namespace zel::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cmath>
 
-#include "app/chart_widget.h"
+#include "app/widgets/chart_widget.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/verdict_table.h"
+#include "app/widgets/verdict_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/drive_box_delegate.h"
+#include "app/widgets/drive_box_delegate.h"
 
 namespace zel::app {
 

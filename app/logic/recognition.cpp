@@ -1,4 +1,4 @@
-#include "app/recognition.h"
+#include "app/logic/recognition.h"
 
 #include <QFile>
 

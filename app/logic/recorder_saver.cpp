@@ -1,11 +1,11 @@
-#include "app/recorder_saver.h"
+#include "app/logic/recorder_saver.h"
 
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
 
-#include "app/recognition.h"
-#include "app/zel_settings.h"
+#include "app/logic/recognition.h"
+#include "app/logic/zel_settings.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
 #include "platform/ini_file.h"

@@ -1,4 +1,4 @@
-#include "app/widget_resources.h"
+#include "app/widgets/widget_resources.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "app/chart_paths.h"
+#include "app/widgets/chart_paths.h"
 
 #include <algorithm>
 #include <array>

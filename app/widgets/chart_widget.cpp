@@ -1,4 +1,4 @@
-#include "app/chart_widget.h"
+#include "app/widgets/chart_widget.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/chart_paths.h"
-#include "app/widget_resources.h"
+#include "app/widgets/chart_paths.h"
+#include "app/widgets/widget_resources.h"
 
 using zel::app::AxisScale;
 using zel::formats::ChartData;

@@ -1,4 +1,4 @@
-#include "app/typed_length_validator.h"
+#include "app/widgets/typed_length_validator.h"
 
 #include <QLineEdit>
 

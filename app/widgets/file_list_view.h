@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/browser_model.h"
+#include "app/logic/browser_model.h"
 
 class QAbstractItemView;
 class QItemSelection;

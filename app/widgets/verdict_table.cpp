@@ -1,11 +1,11 @@
-#include "app/verdict_table.h"
+#include "app/widgets/verdict_table.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "app/widget_resources.h"
+#include "app/widgets/widget_resources.h"
 
 using zel::formats::CellIcon;
 using zel::formats::RowGroup;

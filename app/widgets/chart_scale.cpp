@@ -1,4 +1,4 @@
-#include "app/chart_scale.h"
+#include "app/widgets/chart_scale.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/browser_model.h"
+#include "app/logic/browser_model.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/badge_shape.h"
+#include "app/widgets/badge_shape.h"
 
 #include <QLabel>
 #include <QPainter>

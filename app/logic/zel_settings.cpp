@@ -1,4 +1,4 @@
-#include "app/zel_settings.h"
+#include "app/logic/zel_settings.h"
 
 #include "platform/ini_file.h"
 

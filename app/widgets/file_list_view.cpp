@@ -1,4 +1,4 @@
-#include "app/file_list_view.h"
+#include "app/widgets/file_list_view.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

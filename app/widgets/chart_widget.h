@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/chart_scale.h"
+#include "app/widgets/chart_scale.h"
 #include "formats/integrity_model.h"
 
 // A chart of the records of a memory image: a line whose segments take the colour of the point they end

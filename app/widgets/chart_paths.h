@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/chart_scale.h"
+#include "app/widgets/chart_scale.h"
 #include "formats/integrity_model.h"
 
 namespace zel::app {
