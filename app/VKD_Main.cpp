@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "formats/recorder_format.h"
 #include "platform/drives.h"
 #include "platform/file_version.h"
+#include "reports/automation/application.h"
 
 TForm_LMX_Main* Form_LMX_Main = nullptr;
 
@@ -61,6 +63,8 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   setUpBrowser();
 
   ProgramDir = QDir::currentPath();
+  // Reports are stored under the program folder, whatever folder is current when they are shown.
+  zel::automation::Application::instance().setProgramFolder(QFile::encodeName(ProgramDir).toStdString());
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "reports/core/fixed_readers.h"
+
 namespace zel::reports {
 
 namespace {
@@ -19,34 +21,10 @@ constexpr std::array<TypeWord, 13> kTypeWords{{
     {"Data", nullptr},
     {"Float", nullptr},
     {"AddrCycle", nullptr},
-    {"Oper160C", nullptr},
-    {"Oper160B", nullptr},
-    {"Oper140", nullptr},
+    {"Oper160C", loadOper160C},
+    {"Oper160B", loadOper160B},
+    {"Oper140", loadOper140},
 }};
-
-// Keeps the last status text that was shown, so that the progress of the next line shows it again:
-// a fixed reader's text stays in the status line while the lines after it are interpreted.
-class StatusMemory final : public ReportOutput {
- public:
-  explicit StatusMemory(ReportOutput& inner) : inner_(inner) {}
-
-  void activateSheet(int sheetIndex) override { inner_.activateSheet(sheetIndex); }
-  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
-    inner_.writeCell(from, to, std::move(value));
-  }
-  void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
-    inner_.writeCells(from, to, std::move(values));
-  }
-  void updateStatus(std::string_view status, int progress) override {
-    status_ = status;
-    inner_.updateStatus(status, progress);
-  }
-  void showProgress(int progress) { updateStatus(std::string(status_), progress); }
-
- private:
-  ReportOutput& inner_;
-  std::string status_;
-};
 
 }  // namespace
 
@@ -60,24 +38,19 @@ ItemReader findReader(std::span<const TypeWord> table, std::string_view word) {
 }
 
 void interpretDescription(ReportContext& ctx, std::span<const TypeWord> table) {
-  StatusMemory status(ctx.out);
-  ReportContext inner{ctx.desc,  ctx.data, ctx.typeText,  ctx.version,   ctx.decimalSeparator,
-                      ctx.today, status,   ctx.lineIndex, ctx.sheetIndex};
-  status.updateStatus(kLoadingStatus, 0);
-  const int lines = inner.desc.lineCount();
-  while (inner.lineIndex < lines) {
-    status.showProgress(static_cast<int>(static_cast<long long>(inner.lineIndex) * 100 / lines));
-    const int line = inner.lineIndex;
-    if (const ItemReader reader = findReader(table, inner.desc.field(line, 3))) reader(inner);
-    if (inner.lineIndex == line) ++inner.lineIndex;
+  showStatus(ctx, kLoadingStatus, 0);
+  const int lines = ctx.desc.lineCount();
+  while (ctx.lineIndex < lines) {
+    // The last status text shown stays: a fixed reader's text stays while the lines after it are read.
+    ctx.out.updateStatus(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
+    const int line = ctx.lineIndex;
+    if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) reader(ctx);
+    if (ctx.lineIndex == line) ++ctx.lineIndex;
     // A reader never moves back; a line index that did would interpret lines again without end.
-    if (inner.lineIndex < line) inner.lineIndex = line + 1;
-    ctx.lineIndex = inner.lineIndex;
-    ctx.sheetIndex = inner.sheetIndex;
+    if (ctx.lineIndex < line) ctx.lineIndex = line + 1;
   }
-  inner.sheetIndex = 1;
-  status.activateSheet(1);
   ctx.sheetIndex = 1;
+  ctx.out.activateSheet(1);
 }
 
 }  // namespace zel::reports

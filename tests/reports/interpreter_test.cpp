@@ -20,7 +20,7 @@ void writeLineCell(ReportContext& ctx) {
   ++ctx.lineIndex;
 }
 void consumeThree(ReportContext& ctx) { ctx.lineIndex += 3; }
-void showOwnStatus(ReportContext& ctx) { ctx.out.updateStatus("Загрузка в MS Excel...", 50); }
+void showOwnStatus(ReportContext& ctx) { showStatus(ctx, "Загрузка в MS Excel...", 50); }
 void readField9(ReportContext& ctx) {
   ctx.desc.integerField(ctx.lineIndex, 9);
   ++ctx.lineIndex;
