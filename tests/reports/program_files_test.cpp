@@ -94,9 +94,9 @@ TEST(ProgramFiles, TemplatesOpenInLibreOfficeAndOpenpyxl) {
   if (run("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice Calc is not installed";
   const fs::path folder = fs::temp_directory_path() / ("zel-templates-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  std::string command = "soffice --headless --norestore " +
-                        quote("-env:UserInstallation=file://" + (folder / "profile").string()) +
-                        " --convert-to csv --outdir " + quote((folder / "csv").string());
+  std::string command =
+      "soffice --headless --norestore " + quote("-env:UserInstallation=file://" + (folder / "profile").string()) +
+      " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + quote((folder / "csv").string());
   const fs::path onk140 = kProgram / fs::u8path("Отчет РП ОНК-140К.xltx");
   fs::copy_file(onk140, folder / "onk140.xltx");
   command += " " + quote((folder / "onk140.xltx").string()) + " 2>&1";
