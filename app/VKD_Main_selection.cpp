@@ -20,7 +20,7 @@ using zel::app::SelectionAction;
 // The verdict table is not repainted while a file goes in; afterwards it is laid out anew with its rows.
 class VerdictTableBatch {
  public:
-  explicit VerdictTableBatch(VerdictTable& table) : table_(table) { table_.setUpdatesEnabled(false); }
+  explicit VerdictTableBatch(zel::app::VerdictTable& table) : table_(table) { table_.setUpdatesEnabled(false); }
   ~VerdictTableBatch() {
     table_.setUpdatesEnabled(true);
     table_.doItemsLayout();
@@ -29,7 +29,7 @@ class VerdictTableBatch {
   VerdictTableBatch& operator=(const VerdictTableBatch&) = delete;
 
  private:
-  VerdictTable& table_;
+  zel::app::VerdictTable& table_;
 };
 
 // An edit shows a text that is longer than its width from the first character, as a fresh edit does.
