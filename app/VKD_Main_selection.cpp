@@ -67,7 +67,7 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 
   const zel::app::SelectionRoute route = zel::app::routeSelection(path, entry.subItems[0]);
   if (route.action == SelectionAction::Load) {
-    RecorderFormat() = route.selector;
+    RecorderFormat() = zel::formats::selectorOf(*route.format);
     LoadRecorderFile(path);
   } else if (route.action == SelectionAction::Recognise) {
     recogniseAndLoad(path);
@@ -84,8 +84,8 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 void TForm_LMX_Main::recogniseAndLoad(const QString& path) {
   TypeChosen = false;
   PassportLines[0].clear();
-  if (const std::optional<int> selector = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
-    RecorderFormat() = *selector;
+  if (const auto format = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
+    RecorderFormat() = zel::formats::selectorOf(*format);
     LoadRecorderFile(path);
     TypeChosen = true;
     return;
@@ -105,7 +105,7 @@ void TForm_LMX_Main::SpeedButton_OpenClick() {
   Panel_Info->setEnabled(false);
   if (BusyFlag == 1) return;
 
-  RecorderFormat() = zel::app::kSelectorDmx;
+  RecorderFormat() = zel::formats::selectorOf(zel::formats::RecorderFormat::DmxFile);
   // The dialog works with native paths; the program keeps the current file in drive-letter form.
   zel::platform::FileDialogState dialog = OpenDialog_RP;
   dialog.fileName = zel::platform::nativeFilePath(CurrentFile());
