@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <csignal>
 #include <memory>
 
 #include "app/VKD_Main.h"
@@ -12,6 +13,9 @@ namespace zel::app {
 ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The name, not the display name: Qt would append a display name to every window caption.
   setApplicationName(kApplicationTitle);
+  // A write beyond the file-size limit fails with an error that the command reports, rather than ending
+  // the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ZelApplication::notify(QObject* receiver, QEvent* event) {
