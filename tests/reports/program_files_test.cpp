@@ -84,6 +84,7 @@ TEST(ProgramFiles, TemplatesOpenInTheEngine) {
     EXPECT_NO_THROW({
       automation::WorkbookDocument document(readFile(path), path.string());
       EXPECT_GE(document.worksheetCount(), 2);
+      for (int sheet = 1; sheet <= document.worksheetCount(); ++sheet) document.worksheet(sheet);
     }) << path;
   }
 }

@@ -232,7 +232,7 @@ std::string worksheet(const TemplateSheet& sheet, bool first) {
     if (const auto height = heights.find(row); height != heights.end()) {
       attributes = {{"ht", number(height->second)}, {"customHeight", "1"}};
     }
-    xml::writeRowStart(out, row + 1, attributes);
+    xml::writeRowStart(out, row, attributes);
     for (const auto& [column, cell] : cells) {
       if (cell->text.empty()) {
         xml::writeEmptyCell(out, cell->where, cell->style);
