@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <memory>
 
@@ -12,6 +13,8 @@ namespace zel::app {
 ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The name, not the display name: Qt would append a display name to every window caption.
   setApplicationName(kApplicationTitle);
+  if (qtTexts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(&qtTexts_);
 }
 
 bool ZelApplication::notify(QObject* receiver, QEvent* event) {
