@@ -3,14 +3,17 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <algorithm>
 
 #include "app/VKD_About.h"
 #include "app/logic/zel_settings.h"
 #include "app/widgets/file_list_view.h"
+#include "formats/recorder_format.h"
 #include "platform/drives.h"
 #include "platform/file_version.h"
+#include "reports/automation/application.h"
 
 TForm_LMX_Main* Form_LMX_Main = nullptr;
 
@@ -39,7 +42,8 @@ QString ProgramExecutable(const QString& programDir) {
   return zel::app::programFile(programDir, QStringLiteral("ZEL"));
 }
 
-TForm_LMX_Main::TForm_LMX_Main(QWidget* owner) : QMainWindow(owner), Image140(kImage140Size, 0), Image(kImageSize, 0) {
+TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
+    : QMainWindow(owner), Image140(zel::formats::kImage140BufferSize, 0), Image(zel::formats::kImageBufferSize, 0) {
   initFormsResources();
   setupUi(this);
   OpenDialog_RP = {QStringLiteral("Открыть файл данных РП ОНК-140, ОНК-160"),
@@ -59,11 +63,13 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner) : QMainWindow(owner), Image140(kI
   setUpBrowser();
 
   ProgramDir = QDir::currentPath();
+  // Reports are stored under the program folder, whatever folder is current when they are shown.
+  zel::automation::Application::instance().setProgramFolder(QFile::encodeName(ProgramDir).toStdString());
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
   ReportDesc.clear();
-  PassportLines = QStringList(kPassportLineCount, QString());
+  PassportLines = QStringList(zel::formats::kDormexHeaderLineCount, QString());
   Panel_Info->setEnabled(false);
   if (!zel::platform::setCurrentFolder(WorkDir)) WorkDir = QStringLiteral("C:");
   FillDriveList(WorkDir);
@@ -86,7 +92,7 @@ void TForm_LMX_Main::connectHandlers() {
   connect(SpeedButton_Save, &QAbstractButton::clicked, this, &TForm_LMX_Main::SpeedButton_SaveClick);
 }
 
-std::array<QLineEdit*, TForm_LMX_Main::kIdentificationEditCount> TForm_LMX_Main::IdentificationEdits() const {
+std::array<QLineEdit*, zel::formats::kEditableLineCount> TForm_LMX_Main::IdentificationEdits() const {
   return {Edit_O_Marka, Edit_O_ZN,   Edit_O_KN,   Edit_K_Marka, Edit_K_ZN,      Edit_K_God,        Edit_K_A, Edit_K_Izg,
           Edit_K_Vlad,  Edit_CO_Org, Edit_CO_FIO, Edit_CO_NUd,  Edit_CO_DateUd, Edit_CO_DataSchit, Edit_K_RN};
 }

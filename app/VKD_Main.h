@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/integrity_model.h"
+#include "formats/passport.h"
 #include "platform/dialogs.h"
 #include "ui_main_window.h"
 
@@ -26,11 +27,6 @@ inline constexpr std::size_t kLimiterBadgeCount = 5;
 class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   Q_OBJECT
  public:
-  static constexpr std::size_t kImage140Size = 26000;
-  static constexpr std::size_t kImageSize = 300000;
-  static constexpr int kPassportLineCount = 17;
-  static constexpr int kIdentificationEditCount = 15;
-
   // Status icons of ImageList_Status16.
   static constexpr int kStatusReady = 0;
   static constexpr int kStatusWorking = 1;
@@ -47,8 +43,8 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   bool TypeChosen = false;
   int SortColumn = 0;
   int BytesRead = 0;
-  std::vector<std::uint8_t> Image140;         // kImage140Size bytes
-  std::vector<std::uint8_t> Image;            // kImageSize bytes
+  std::vector<std::uint8_t> Image140;         // kImage140BufferSize bytes
+  std::vector<std::uint8_t> Image;            // kImageBufferSize bytes
   int BusyFlag = 0;                           // 1 while the Open or Save command runs
   std::chrono::milliseconds SavePause{1000};  // how long Save waits after writing the file
   zel::formats::IntegrityView Integrity;      // what the verdict table and the charts show
@@ -65,7 +61,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void SetStatusImage(int index);
   void SetBadgeLook(LimiterBadge badge, bool lit);
   // Edits of the identification, in the order ClearView empties them.
-  std::array<QLineEdit*, kIdentificationEditCount> IdentificationEdits() const;
+  std::array<QLineEdit*, zel::formats::kEditableLineCount> IdentificationEdits() const;
   // Chart_M, Chart_ERR, Chart_RN, indexed by zel::formats::ChartId.
   std::array<ChartWidget*, zel::formats::kChartCount> Charts() const;
   // Shows `Integrity` in the verdict table and the charts.

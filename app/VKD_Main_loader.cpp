@@ -60,7 +60,7 @@ constexpr std::pair<PassportLine, EditMember> kLineEdits[] = {
     {zel::formats::plDiagnosticDate, &Ui::TForm_LMX_Main::Edit_CO_DataSchit},
     {zel::formats::plLimiterNo2, &Ui::TForm_LMX_Main::Edit_O_KN},
 };
-static_assert(std::size(kLineEdits) == TForm_LMX_Main::kIdentificationEditCount);
+static_assert(std::size(kLineEdits) == zel::formats::kEditableLineCount);
 
 // Sets each item's text whole into its edit; the edits' typing limits do not cut what the program sets.
 // An edit shows the last of the texts given for it, and an edit that already shows it is left alone: the

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/VKD_Main.h"
+#include "app/logic/operator_identity.h"
 #include "app/logic/recorder_saver.h"
 #include "platform/drives.h"
 
@@ -15,7 +16,7 @@ using zel::formats::LimiterType;
 
 const QString kWriteFailedStatus = QStringLiteral("Ошибка записи файла!");
 
-std::array<QString, zel::app::kSavedEditCount> savedEditTexts(const TForm_LMX_Main& form) {
+std::array<QString, zel::formats::kEditableLineCount> savedEditTexts(const TForm_LMX_Main& form) {
   // In the order of zel::app::kSavedEditLines.
   return {form.Edit_O_Marka->text(), form.Edit_O_ZN->text(),      form.Edit_O_KN->text(),
           form.Edit_K_Marka->text(), form.Edit_K_ZN->text(),      form.Edit_K_RN->text(),

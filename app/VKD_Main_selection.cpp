@@ -7,12 +7,11 @@
 
 #include "app/VKD_Main.h"
 #include "app/VKD_SelOHK.h"
+#include "app/logic/operator_identity.h"
 #include "app/logic/recognition.h"
-#include "app/logic/zel_settings.h"
 #include "app/widgets/file_list_view.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
-#include "platform/ini_file.h"
 
 namespace {
 
@@ -41,15 +40,11 @@ void showFromStart(QLineEdit& edit, const QString& text) {
 
 // The operator's identity from "user.ini" in the program folder, each value with its default.
 void showOperatorIdentity(TForm_LMX_Main& form) {
-  const zel::platform::IniFile ini(zel::app::programFile(form.ProgramDir, QStringLiteral("user.ini")));
-  const std::array<QLineEdit*, zel::app::kUserIniKeys.size()> edits{form.Edit_CO_Org, form.Edit_CO_FIO,
-                                                                    form.Edit_CO_NUd, form.Edit_CO_DateUd};
-  const QString section = QString::fromUtf16(zel::app::kUserIniSection);
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    const zel::app::UserIniKey& key = zel::app::kUserIniKeys[i];
-    showFromStart(*edits[i],
-                  ini.readString(section, QString::fromUtf16(key.key), QString::fromUtf16(key.defaultValue)));
-  }
+  const zel::app::OperatorIdentity identity = zel::app::readOperatorIdentity(form.ProgramDir);
+  showFromStart(*form.Edit_CO_Org, identity.organisation);
+  showFromStart(*form.Edit_CO_FIO, identity.operatorName);
+  showFromStart(*form.Edit_CO_NUd, identity.certificateNo);
+  showFromStart(*form.Edit_CO_DateUd, identity.certificateDate);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ std::string limiterBrand160C(std::int8_t modelNumber) {
   return std::string(modelNumber < 10 ? "ОНК-160С-0" : "ОНК-160С-") + std::to_string(modelNumber);
 }
 
-std::string craneGroupText(int group) { return "A" + std::to_string(group); }
+// Appended rather than "literal" + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
+std::string craneGroupText(int group) { return std::string("A").append(std::to_string(group)); }
 
 }  // namespace zel::formats

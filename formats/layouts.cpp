@@ -96,15 +96,15 @@ constexpr std::array<Layout, 7> kLayouts{{
      TextCodePage::Cp866, kBin140DosFields},
     {RecorderFormat::Bin140Win, "Bin140Win", LimiterType::Onk140, kBinImageOffset, kImage140Size, 0x60B4,
      TextCodePage::Cp1251, kBin140WinFields},
-    {RecorderFormat::Sai140M, "Sai140M", LimiterType::Onk140M, 0, kImage160Size, 0x4212D, TextCodePage::Cp1251,
+    {RecorderFormat::Sai140M, "Sai140M", LimiterType::Onk140M, 0, kImageSize, 0x4212D, TextCodePage::Cp1251,
      kSai140MFields},
-    {RecorderFormat::Sai160C, "Sai160C", LimiterType::Onk160C, 0, kImage160Size, 0x420CA, TextCodePage::Cp1251,
+    {RecorderFormat::Sai160C, "Sai160C", LimiterType::Onk160C, 0, kImageSize, 0x420CA, TextCodePage::Cp1251,
      kSai160CFields},
-    {RecorderFormat::Qir160M, "Qir160M", LimiterType::Onk160M, 0, kImage160Size, 0x420C9, TextCodePage::Cp1251,
+    {RecorderFormat::Qir160M, "Qir160M", LimiterType::Onk160M, 0, kImageSize, 0x420C9, TextCodePage::Cp1251,
      kQir160Fields},
-    {RecorderFormat::Qir160B, "Qir160B", LimiterType::Onk160B, 0, kImage160Size, 0x420C9, TextCodePage::Cp1251,
+    {RecorderFormat::Qir160B, "Qir160B", LimiterType::Onk160B, 0, kImageSize, 0x420C9, TextCodePage::Cp1251,
      kQir160Fields},
-    {RecorderFormat::DmxFile, "DmxFile", std::nullopt, 0, kImage160Size, 0x422DB, TextCodePage::Cp1251, kDmxFields},
+    {RecorderFormat::DmxFile, "DmxFile", std::nullopt, 0, kImageSize, 0x422DB, TextCodePage::Cp1251, kDmxFields},
 }};
 
 // Every layout's table lies in order, each field inside the file and clear of the image (the byte at

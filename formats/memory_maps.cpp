@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/recorder_format.h"
+
 namespace zel::formats {
 
 namespace {
@@ -10,8 +12,8 @@ namespace {
 using enum RowGroup;
 using enum CheckStep;
 
-constexpr std::int32_t kImage140 = 0x6000;
-constexpr std::int32_t kImage160 = 0x42000;
+constexpr std::int32_t kImage140 = std::int32_t{kImage140Size};
+constexpr std::int32_t kImage160 = std::int32_t{kImageSize};
 
 // A block stored in bank 0 only.
 constexpr MapRow block(std::string_view name, RowGroup group, ByteRange bank0) {

@@ -34,6 +34,10 @@ enum PassportLine : int {
 };
 
 inline constexpr std::size_t kPassportLineCount = 18;
+// Lines 0 to 16, those a DORMEX header carries: the list the main window starts with.
+inline constexpr std::size_t kDormexHeaderLineCount = 17;
+// The lines that the main window shows in an edit: all but the type text, the version byte and the reading date.
+inline constexpr std::size_t kEditableLineCount = 15;
 
 // The identification list: one UTF-8 text per `PassportLine`.
 using PassportLines = std::array<std::string, kPassportLineCount>;

@@ -26,11 +26,15 @@ enum class RecorderFormat {
   ZelFile,        // reader-device .zel: no layout of its own, never written
 };
 
-inline constexpr std::size_t kImage140Size = 0x6000;         // ONK-140 memory image
-inline constexpr std::size_t kImage140BufferSize = 26000;    // `Image140`
-inline constexpr std::size_t kImage160Size = 0x42000;        // every other type's memory image
-inline constexpr std::size_t kImageBufferSize = 300000;      // `Image`
-inline constexpr std::size_t kMinLoadableFileSize = 0x6000;  // 24,576: a shorter file is refused
+// The memory images and the program's two buffers for them: `Image140` receives the image of an ONK-140, `Image`
+// the image of every other type; each buffer is longer than its image.
+inline constexpr std::size_t kImage140Size = 0x6000;       // bytes of an ONK-140 memory image
+inline constexpr std::size_t kImageSize = 0x42000;         // bytes of the memory image of every other type
+inline constexpr std::size_t kImage140BufferSize = 26000;  // bytes of the buffer `Image140`
+inline constexpr std::size_t kImageBufferSize = 300000;    // bytes of the buffer `Image`
+
+// Bytes that a file must hold at least, whatever its format: a shorter file is refused (24,576).
+inline constexpr std::uint64_t kMinLoadableFileSize = 0x6000;
 
 // The 32-bit image sum of the 0x42000-byte layouts covers image bytes 0 to 0x407FF and is stored,
 // little-endian, at file offsets 0x40800-0x40803 in place of the image bytes there.
@@ -68,7 +72,7 @@ struct Layout {
   std::span<const TextField> fields;  // in file order
 
   // The 0x42000-byte layouts carry the image sum.
-  constexpr bool storesImageSum() const { return imageSize == kImage160Size; }
+  constexpr bool storesImageSum() const { return imageSize == kImageSize; }
 };
 
 // The layout of `format`; nullptr for `ZelFile` and for values outside the selector's range.

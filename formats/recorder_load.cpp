@@ -69,7 +69,7 @@ std::size_t loaderReadLimit() {
 RecorderLoad loadRecorderBytes(int selector, std::span<const std::uint8_t> file, std::uint64_t fileSize,
                                const ImageBuffers& buffers) {
   RecorderLoad load;
-  if (fileSize < kLoaderMinimumFileSize) {
+  if (fileSize < kMinLoadableFileSize) {
     load.refused = true;
     return load;
   }

@@ -47,9 +47,6 @@ struct RecorderLoad {
   bool itemsBeforeCheck = false;          // DORMEX: the header first, so that the check's values win
 };
 
-// Files shorter than this are refused, whatever their format.
-inline constexpr std::uint64_t kLoaderMinimumFileSize = 0x6000;
-
 // The most leading bytes of a file that any format reads.
 std::size_t loaderReadLimit();
 

@@ -106,6 +106,4 @@ SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) 
 
 bool isReaderDeviceFile(const QString& fileName) { return extensionOf(fileName) == u".zel"; }
 
-QString diagnosisDateText(const QDateTime& time) { return time.toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
-
 }  // namespace zel::app

@@ -3,7 +3,6 @@
 // Which recorder format a selected file is read as: routing by extension and listed size, and the probes
 // that recognise the limiter type of files that carry no type mark by the checksums of known blocks.
 
-#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -68,24 +67,5 @@ SelectionRoute routeSelection(const QString& fileName, const QString& sizeText);
 
 // A reader-device file (".zel", letter case as it stands), whose identification the user completes.
 bool isReaderDeviceFile(const QString& fileName);
-
-// The operator's identity in "user.ini": section, then each key with its default, in the order of the
-// edits (organisation, operator, certificate number, certificate date).
-inline constexpr char16_t kUserIniSection[] = u"Идентификация";
-
-struct UserIniKey {
-  const char16_t* key;
-  const char16_t* defaultValue;
-};
-
-inline constexpr std::array<UserIniKey, 4> kUserIniKeys{{
-    {u"Организация", u"ООО \"Сервисная организация\""},
-    {u"Оператор", u"Фамилия И.О."},
-    {u"Номер удостоверения", u"00/00"},
-    {u"Дата удостоврения", u"00.00.0000"},
-}};
-
-// The diagnosis date as the identification shows it: "dd.mm.yyyy hh:mm", 24-hour clock.
-QString diagnosisDateText(const QDateTime& time);
 
 }  // namespace zel::app

@@ -4,11 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/logic/recognition.h"
-#include "app/logic/zel_settings.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
-#include "platform/ini_file.h"
 
 namespace zel::app {
 namespace {
@@ -63,9 +60,9 @@ QString proposedFileName(const QString& craneBrand, const QString& craneSerial, 
   return name;
 }
 
-void putEditTexts(QStringList& lines, const std::array<QString, kSavedEditCount>& texts) {
+void putEditTexts(QStringList& lines, const std::array<QString, formats::kEditableLineCount>& texts) {
   while (lines.size() < static_cast<qsizetype>(formats::kPassportLineCount)) lines.append(QString());
-  for (std::size_t i = 0; i < kSavedEditCount; ++i) lines[kSavedEditLines[i]] = texts[i];
+  for (std::size_t i = 0; i < kSavedEditLines.size(); ++i) lines[kSavedEditLines[i]] = texts[i];
 }
 
 void putDormexLines(QStringList& lines, formats::LimiterType type, std::span<const std::uint8_t> image) {
@@ -96,19 +93,6 @@ std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<
   }
   if (!file.commit()) return file.errorString();
   return std::nullopt;
-}
-
-bool writeOperatorIdentity(const QString& programDir, const OperatorIdentity& identity) {
-  platform::IniFile ini(programFile(programDir, QStringLiteral("user.ini")));
-  // The keys in the order the selection of a reader-device file reads them.
-  const std::array<const QString*, kUserIniKeys.size()> values{&identity.organisation, &identity.operatorName,
-                                                               &identity.certificateNo, &identity.certificateDate};
-  const QString section = QString::fromUtf16(kUserIniSection);
-  bool written = true;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    written = ini.writeString(section, QString::fromUtf16(kUserIniKeys[i].key), *values[i]) && written;
-  }
-  return written;
 }
 
 }  // namespace zel::app

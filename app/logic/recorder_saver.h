@@ -1,8 +1,8 @@
 #pragma once
 
 // The Save command without its window: the formats offered for a limiter type, the proposed file name,
-// the identification lines taken from the edits, the bytes of the chosen layout, the atomic write of the
-// file, and the operator's identity in "user.ini".
+// the identification lines taken from the edits, the bytes of the chosen layout, and the atomic write of
+// the file.
 
 #include <QString>
 #include <QStringList>
@@ -45,8 +45,7 @@ QString proposedFileName(const QString& craneBrand, const QString& craneSerial, 
 // The identification lines that the edits fill, in the order the command takes them: limiter brand,
 // limiter serial, second limiter number, crane brand, serial, registration number, year, group, maker,
 // owner, service organisation, operator, certificate number, certificate date, diagnosis date.
-inline constexpr std::size_t kSavedEditCount = 15;
-inline constexpr std::array<formats::PassportLine, kSavedEditCount> kSavedEditLines = {
+inline constexpr std::array<formats::PassportLine, formats::kEditableLineCount> kSavedEditLines = {
     formats::plLimiterBrand,  formats::plLimiterSerial,   formats::plLimiterNo2,     formats::plCraneBrand,
     formats::plCraneSerial,   formats::plCraneRegNo,      formats::plCraneYear,      formats::plCraneGroup,
     formats::plCraneMaker,    formats::plCraneOwner,      formats::plServiceOrg,     formats::plOperator,
@@ -55,7 +54,7 @@ inline constexpr std::array<formats::PassportLine, kSavedEditCount> kSavedEditLi
 
 // Grows `lines` with empty lines to the 18 of the identification list, then puts texts[i] into line
 // kSavedEditLines[i]. Lines 0, 1 and 4 keep what they hold.
-void putEditTexts(QStringList& lines, const std::array<QString, kSavedEditCount>& texts);
+void putEditTexts(QStringList& lines, const std::array<QString, formats::kEditableLineCount>& texts);
 
 // Lines 0, 1 and 4 of a DORMEX header made from `image`; nothing changes when the image cannot give them.
 void putDormexLines(QStringList& lines, formats::LimiterType type, std::span<const std::uint8_t> image);
@@ -69,17 +68,5 @@ std::vector<std::uint8_t> recorderFileBytes(formats::RecorderFormat format, std:
 // the file only once every byte is written. None on success, otherwise why it failed; a file that was
 // there before is left as it was.
 std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<const std::uint8_t> bytes);
-
-// The operator's identity kept in "user.ini" for the next reader-device file.
-struct OperatorIdentity {
-  QString organisation;
-  QString operatorName;
-  QString certificateNo;
-  QString certificateDate;
-};
-
-// Writes the four keys of section "Идентификация" of "user.ini" in the program folder, in this order;
-// false when the file could not be written.
-bool writeOperatorIdentity(const QString& programDir, const OperatorIdentity& identity);
 
 }  // namespace zel::app

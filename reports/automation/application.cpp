@@ -1,6 +1,5 @@
 #include "reports/automation/application.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,15 +30,9 @@ bool openWithXdgOpen(const std::filesystem::path& file) {
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(file.string())});
 }
 
-std::filesystem::path executableFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
-  std::error_code error;
-  return std::filesystem::current_path(error);
-}
-
 }  // namespace
 
-Application::Application() : programFolder_(executableFolder()), opener_(openWithXdgOpen) {}
+Application::Application() : opener_(openWithXdgOpen) {}
 
 Application& Application::instance() {
   static Application application;  // made once, by whichever thread comes first
@@ -61,7 +54,11 @@ std::filesystem::path Application::programFolder() const {
   return programFolder_;
 }
 
-std::filesystem::path Application::reportsFolder() const { return programFolder() / kReportsFolder; }
+std::filesystem::path Application::reportsFolder() const {
+  const std::filesystem::path folder = programFolder();
+  if (folder.empty()) throw AutomationError("no program folder to store reports in");
+  return folder / kReportsFolder;
+}
 
 void Application::setOpener(Opener opener) {
   std::lock_guard lock(mutex_);

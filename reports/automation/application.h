@@ -25,8 +25,8 @@ class Application {
   // AutomationError when it is missing, unreadable or not a workbook.
   std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath);
 
-  // Where Visible stores workbooks: the "Отчеты" folder in here. The folder of the executable
-  // until set.
+  // Where Visible stores workbooks: the "Отчеты" folder in here. The program sets it once at start to the
+  // folder its main window works from; until then storing a workbook fails with AutomationError.
   void setProgramFolder(const std::filesystem::path& folder);
   std::filesystem::path programFolder() const;
   std::filesystem::path reportsFolder() const;

@@ -7,7 +7,8 @@ namespace zel::automation::opc {
 
 namespace {
 
-std::string partNameAttribute(std::string_view part) { return "/" + std::string(part); }
+// Appended rather than "literal" + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
+std::string partNameAttribute(std::string_view part) { return std::string("/").append(part); }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

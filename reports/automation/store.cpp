@@ -72,7 +72,8 @@ std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::st
   if (error) throw AutomationError("cannot create folder " + folder.string() + ": " + error.message());
 
   const auto named = folder / (std::string(stem) + std::string(extension));  // for messages
-  std::string temporary = (folder / ("." + std::string(stem) + ".XXXXXX")).string();
+  // Appended rather than "literal" + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
+  std::string temporary = (folder / std::string(".").append(stem).append(".XXXXXX")).string();
   Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};
   if (file.fd < 0) fail(named, errno);
   try {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,9 @@ class ReportDescription {
   std::vector<std::vector<std::string>> lines_;
 };
 
+// The local date and time of the machine, to the second.
+std::chrono::local_seconds localClockNow();
+
 // What the interpreter and every item reader of a description-driven report share.
 struct ReportContext {
   const ReportDescription& desc;
@@ -58,8 +62,17 @@ struct ReportContext {
   char decimalSeparator = '.';         // the user's
   std::chrono::year_month_day today{};
   ReportOutput& out;
-  int lineIndex = 2;   // the description line being interpreted
-  int sheetIndex = 1;  // the worksheet last activated
+  int lineIndex = 2;     // the description line being interpreted
+  int sheetIndex = 1;    // the worksheet last activated
+  std::string status{};  // the status-line text last shown; shown again with every progress update
+  // The local date and time now, read afresh by each call.
+  std::function<std::chrono::local_seconds()> localNow = localClockNow;
 };
+
+// Shows `status` with `progress` and keeps it as the text that later progress updates show.
+inline void showStatus(ReportContext& ctx, std::string_view status, int progress) {
+  ctx.status = status;
+  ctx.out.updateStatus(ctx.status, progress);
+}
 
 }  // namespace zel::reports

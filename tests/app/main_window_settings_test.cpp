@@ -1,8 +1,12 @@
 // "ZEL.ini": read once when the window is made, written when it closes.
 
+#include <QFile>
+#include <filesystem>
+
 #include "app/widgets/file_list_view.h"
 #include "main_window_fixture.h"
 #include "platform/drives.h"
+#include "reports/automation/application.h"
 
 namespace {
 
@@ -63,6 +67,8 @@ TEST_F(ZelIni, StoredFolderBecomesCurrent) {
   EXPECT_EQ(form.WorkDir, data);
   EXPECT_EQ(form.ProgramDir, programDir);
   EXPECT_EQ(QDir::currentPath(), file(QStringLiteral("Данные")));
+  EXPECT_EQ(zel::automation::Application::instance().reportsFolder(),
+            std::filesystem::path(QFile::encodeName(programDir).toStdString()) / "Отчеты");
   form.close();
   EXPECT_EQ(readFile(QStringLiteral("ZEL.ini")),
             toAnsi(QStringLiteral("[Настройки]\r\nРабочая директория=%1\r\nВид списка файлов=3\r\n").arg(data)));

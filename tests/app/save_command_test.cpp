@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <map>
 
+#include "../logic/file_size_limit.h"
 #include "app/logic/recorder_saver.h"
-#include "file_size_limit.h"
 #include "formats/codepage.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
@@ -50,14 +50,14 @@ const EditText kEditTexts[] = {
     {fmt::plCertificateDate, "31.12.2027"},
     {fmt::plDiagnosticDate, "13.12.2026 14:05"},
 };
-static_assert(std::size(kEditTexts) == zel::app::kSavedEditCount);
+static_assert(std::size(kEditTexts) == zel::formats::kEditableLineCount);
 
 QLineEdit* editOfLine(TForm_LMX_Main& form, PassportLine line) {
   QLineEdit* const edits[] = {form.Edit_O_Marka, form.Edit_O_ZN,      form.Edit_O_KN,        form.Edit_K_Marka,
                               form.Edit_K_ZN,    form.Edit_K_RN,      form.Edit_K_God,       form.Edit_K_A,
                               form.Edit_K_Izg,   form.Edit_K_Vlad,    form.Edit_CO_Org,      form.Edit_CO_FIO,
                               form.Edit_CO_NUd,  form.Edit_CO_DateUd, form.Edit_CO_DataSchit};
-  for (std::size_t i = 0; i < zel::app::kSavedEditCount; ++i) {
+  for (std::size_t i = 0; i < zel::formats::kEditableLineCount; ++i) {
     if (zel::app::kSavedEditLines[i] == line) return edits[i];
   }
   return nullptr;

@@ -60,6 +60,12 @@ TEST_F(ApplicationTest, VisibleStoresNumberedWorkbooksAndOpensThem) {
   EXPECT_EQ(sheetXml(reports / "Отчет тест2.xlsx", 1).find("ООО Тест"), std::string::npos);
 }
 
+TEST_F(ApplicationTest, WithoutAProgramFolderNothingIsStored) {
+  Application::instance().setProgramFolder({});
+  EXPECT_THROW(Application::instance().openWorkbook(test::templatePath())->show(), AutomationError);
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(ApplicationTest, WithoutADesktopApplicationTheWorkbookIsStoredAllTheSame) {
   desktopHasApplication = false;
   const auto stored = Application::instance().openWorkbook(test::templatePath())->show();

@@ -211,10 +211,5 @@ TEST(SelectionRoute, ReaderDeviceFileByExactExtension) {
   EXPECT_FALSE(isReaderDeviceFile("C:\\x.zel\\file"));
 }
 
-TEST(DiagnosisDate, DayMonthYearAnd24HourTime) {
-  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59))), "05.03.2024 14:07");
-  EXPECT_EQ(diagnosisDateText(QDateTime(QDate(1999, 12, 31), QTime(0, 0))), "31.12.1999 00:00");
-}
-
 }  // namespace
 }  // namespace zel::app

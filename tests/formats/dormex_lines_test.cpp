@@ -24,7 +24,7 @@ struct DormexCase {
 class DormexLines : public testing::TestWithParam<DormexCase> {};
 
 TEST_P(DormexLines, MadeFromImage) {
-  Bytes image(kImage160Size, 0);
+  Bytes image(kImageSize, 0);
   for (const auto& [offset, value] : GetParam().bytes) image[offset] = value;
   const auto lines = dormexLinesFromImage(GetParam().type, image);
   ASSERT_TRUE(lines.has_value());
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DormexLines, NoneForOnk140OrShortImage) {
-  EXPECT_FALSE(dormexLinesFromImage(LimiterType::Onk140, Bytes(kImage160Size)).has_value());
+  EXPECT_FALSE(dormexLinesFromImage(LimiterType::Onk140, Bytes(kImageSize)).has_value());
   EXPECT_FALSE(dormexLinesFromImage(LimiterType::Onk160M, Bytes(0x18)).has_value());
   EXPECT_TRUE(dormexLinesFromImage(LimiterType::Onk160M, Bytes(0x19)).has_value());
   EXPECT_FALSE(dormexLinesFromImage(LimiterType::Onk140M, Bytes(0x407B2)).has_value());
@@ -82,7 +82,7 @@ TEST(DormexLines, NoneForOnk140OrShortImage) {
 }
 
 TEST(DormexLines, WrittenIntoTheHeader) {
-  Bytes image(kImage160Size, 0);
+  Bytes image(kImageSize, 0);
   image[0x40782] = 0xD7;
   image[0x40783] = 0x32;
   image[0x40784] = 0x26;

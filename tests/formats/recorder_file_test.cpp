@@ -81,7 +81,7 @@ TEST_P(LayoutRoundTrip, KeepsItsLinesAndTheImage) {
   }
 
   Bytes expected = image;
-  if (image.size() == kImage160Size) {
+  if (image.size() == kImageSize) {
     const std::uint32_t sum = ImageSum(image);
     for (std::size_t i = 0; i < 4; ++i) expected[0x40800 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
     EXPECT_EQ(storedUint32(file, 0x40800), sum);
@@ -106,7 +106,7 @@ TEST_P(LayoutRoundTrip, ShortImageIsPaddedWithZeros) {
   readRecorderFile(file, GetParam().format, loaded);
   EXPECT_EQ(loaded[99], 0x11);
   EXPECT_EQ(loaded[100], 0x00);
-  if (imageSizeOf(GetParam().format) == kImage160Size) {
+  if (imageSizeOf(GetParam().format) == kImageSize) {
     EXPECT_EQ(storedUint32(file, 0x40800), 1700u);
   }
 }
@@ -199,14 +199,14 @@ TEST(TextFieldBytes, FullFieldHasNoTerminatorAndEmptyFieldIsZero) {
 TEST(TextFieldBytes, Sai160CDiagnosisDateStoredWhole) {
   PassportLines lines;
   lines[plDiagnosticDate] = "13.12.2026 14:05:3";
-  const Bytes file = writeRecorderFile(RecorderFormat::Sai160C, Bytes(kImage160Size), lines);
+  const Bytes file = writeRecorderFile(RecorderFormat::Sai160C, Bytes(kImageSize), lines);
   EXPECT_EQ(slice(file, 0x420B8, 18), cp("13.12.2026 14:05:3"));
 }
 
 TEST(TextFieldBytes, Sai140MSecondLimiterNumberWrittenNotRead) {
   PassportLines lines;
   lines[plLimiterNo2] = "12345678";
-  const Bytes file = writeRecorderFile(RecorderFormat::Sai140M, Bytes(kImage160Size), lines);
+  const Bytes file = writeRecorderFile(RecorderFormat::Sai140M, Bytes(kImageSize), lines);
   EXPECT_EQ(slice(file, 0x42125, 8), cp("12345678"));
   Bytes image(kImageBufferSize);
   EXPECT_FALSE(readRecorderFile(file, RecorderFormat::Sai140M, image).lines[plLimiterNo2].has_value());
@@ -260,10 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Image sum ----------------------------------------------------------------------------------------
 
-TEST(ImageSum, ZeroImage) { EXPECT_EQ(ImageSum(Bytes(kImage160Size, 0)), 0u); }
+TEST(ImageSum, ZeroImage) { EXPECT_EQ(ImageSum(Bytes(kImageSize, 0)), 0u); }
 
 TEST(ImageSum, CoversFirst0x40800BytesOnly) {
-  Bytes image(kImage160Size, 0x01);
+  Bytes image(kImageSize, 0x01);
   std::fill_n(image.begin(), 0x40800, 0xFF);
   EXPECT_EQ(ImageSum(image), 67368960u);
   const Bytes before = image;
@@ -276,7 +276,7 @@ TEST(ImageSum, CoversFirst0x40800BytesOnly) {
 TEST(ImageSum, ShortImageSumsWhatIsThere) { EXPECT_EQ(ImageSum(Bytes(3, 0x80)), 0x180u); }
 
 TEST(ImageSum, ResavingReloadedImageGivesSameFile) {
-  const Bytes image = patternImage(kImage160Size);
+  const Bytes image = patternImage(kImageSize);
   PassportLines lines;
   lines[plOperator] = "Петров";
   for (auto format : {RecorderFormat::Sai140M, RecorderFormat::Sai160C, RecorderFormat::DmxFile}) {

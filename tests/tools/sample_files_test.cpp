@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "formats/checksum.h"
 #include "formats/image_identification.h"
 #include "formats/recorder_file.h"
+#include "formats/rings.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace zel::tools {
@@ -161,6 +164,25 @@ TEST(SampleFolder, HoldsEveryKindUnderItsExtension) {
     }
   }
   EXPECT_EQ(extensions, (std::set<std::string>{".bin", ".dmx", ".qir", ".sai", ".zel"}));
+  // A DORMEX file of every type that is saved as DORMEX, each with its type text ("ОНК-140" for ONK-140М),
+  // and rings with a few bad records, so that each type can be reported at once.
+  std::multiset<std::string> dormexTypes;
+  for (const auto& path : written) {
+    if (path.extension() != ".dmx") continue;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::uint8_t> image(0x42000);
+    const auto items = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, image);
+    ASSERT_TRUE(items.lines[formats::plTypeName].has_value()) << path;
+    dormexTypes.insert(*items.lines[formats::plTypeName]);
+    const auto type = *formats::limiterTypeFromText(path.stem().string());
+    const formats::Ring& operative = formats::ringsOf(type).front();
+    int bad = 0;
+    for (std::int32_t slot = 0; slot < operative.records.count; ++slot)
+      bad += !formats::recordGood(operative, image, slot);
+    EXPECT_EQ(bad, operative.dayByte ? 4 : 3) << path;
+  }
+  EXPECT_EQ(dormexTypes, (std::multiset<std::string>{"ОНК-140", "ОНК-160С", "ОНК-160М", "ОНК-160Б"}));
   EXPECT_EQ(zelFiles, 5u);
   EXPECT_GE(written.size(), sampleKinds().size());
   std::filesystem::remove_all(folder);

@@ -5,17 +5,12 @@
 
 #include <algorithm>
 #include <map>
-#include <ostream>
-#include <tuple>
 
 #include "formats/checksum.h"
 #include "formats/image_identification.h"
+#include "tests/tools/limiter_types.h"
 #include "tools/samplegen/sample_clock.h"
 #include "tools/samplegen/sample_image.h"
-
-namespace zel::formats {
-inline void PrintTo(LimiterType type, std::ostream* out) { *out << limiterTypeText(type); }
-}  // namespace zel::formats
 
 namespace zel::tools {
 namespace {
@@ -24,13 +19,8 @@ using formats::LimiterType;
 using formats::MemoryMap;
 using formats::RecordArea;
 
-constexpr LimiterType kAllTypes[] = {LimiterType::Onk140, LimiterType::Onk140M, LimiterType::Onk160C,
-                                     LimiterType::Onk160M, LimiterType::Onk160B};
-
-std::string label(LimiterType type) {
-  constexpr const char* kLabels[] = {"Onk140", "Onk140M", "Onk160C", "Onk160M", "Onk160B"};
-  return kLabels[static_cast<int>(type)];
-}
+using test::kAllTypes;
+using test::label;
 
 std::uint8_t at(const SampleImage& image, std::int64_t offset) {
   return image.bytes.at(static_cast<std::size_t>(offset));
@@ -194,42 +184,9 @@ TEST(SampleImageRecognition, EveryLargeImagePassesItsOwnProbeFirst) {
   }
 }
 
-TEST(SampleRings, Onk140MarksOnlyTheNewestRecord) {
-  const SampleImage image = makeSampleImage(LimiterType::Onk140, 3);
-  const RecordArea& area = formats::memoryMap(LimiterType::Onk140).operative.records;
-  std::vector<std::int32_t> marked;
-  for (std::int32_t n = 0; n < area.count; ++n) {
-    if (at(image, area.offsetOf(n) + 21) == 0xFF) marked.push_back(n);
-  }
-  EXPECT_EQ(marked, std::vector<std::int32_t>{(image.rings.operativeOldest + area.count - 1) % area.count});
-}
-
-TEST(SampleRings, Onk140MNewestRecordHasTheLatestStamp) {
-  const SampleImage image = makeSampleImage(LimiterType::Onk140M, 3);
-  const RecordArea& area = formats::memoryMap(LimiterType::Onk140M).operative.records;
-  const auto stamp = [&](std::int32_t n) {
-    const std::int64_t r = area.offsetOf(n);
-    return std::tuple(at(image, r + 4), at(image, r + 3), at(image, r + 2), at(image, r + 1), at(image, r));
-  };
-  const std::int32_t newest = (image.rings.operativeOldest + area.count - 1) % area.count;
-  for (std::int32_t n = 0; n < area.count; ++n) {
-    const auto [month, day, hour, minute, second] = stamp(n);
-    ASSERT_TRUE(validBcd(month, 12) && validBcd(day, 31) && validBcd(hour, 23) && validBcd(minute, 59) &&
-                validBcd(second, 59))
-        << "record " << n;
-    if (n != newest) {
-      ASSERT_LT(stamp(n), stamp(newest)) << "record " << n;
-    }
-  }
-}
-
-TEST(SampleRings, Onk160CPointerCopiesNameTheOldestSlots) {
+// Every record of the three ONK-160С areas has a valid day: the reports drop records without one.
+TEST(SampleRings, Onk160CRecordsHaveValidDays) {
   const SampleImage image = makeSampleImage(LimiterType::Onk160C, 3);
-  for (int copy = 0; copy < 3; ++copy) {
-    EXPECT_EQ((u16(image, 234077 + 2 * copy) - 2020) / 10, static_cast<std::uint32_t>(*image.rings.overloadOldest));
-    EXPECT_EQ((u16(image, 234083 + 2 * copy) - 28024) / 10, static_cast<std::uint32_t>(*image.rings.kdsOldest));
-  }
-  // Every record of the three areas has a valid day: the reports drop records without one.
   const auto daysValid = [&](std::int64_t base, std::int32_t size, std::int32_t count, std::int32_t dayByte) {
     for (std::int32_t n = 0; n < count; ++n) {
       const std::uint8_t day = at(image, base + n * size + dayByte);
@@ -244,17 +201,22 @@ TEST(SampleRings, Onk160CPointerCopiesNameTheOldestSlots) {
   for (std::int32_t n = 0; n < kds.count; ++n) EXPECT_TRUE(recordGood(image, kds, n)) << "КДС slot " << n;
 }
 
-TEST(SampleRings, Onk160BPointerPairNamesTheOldestRecordWhichStartsWithADate) {
-  const SampleImage image = makeSampleImage(LimiterType::Onk160B, 3);
-  const RecordArea& area = formats::memoryMap(LimiterType::Onk160B).operative.records;
-  const std::uint32_t p = u32(image, 382);
-  EXPECT_EQ(u32(image, 386), ~p);
-  EXPECT_EQ((static_cast<std::int32_t>(p) - area.base) / area.size, image.rings.operativeOldest);
-  EXPECT_EQ(at(image, area.offsetOf(image.rings.operativeOldest) + 31), 0xA0);
-  int dateRecords = 0;
-  for (std::int32_t n = 0; n < area.count; ++n) dateRecords += at(image, area.offsetOf(n) + 31) == 0xA0;
-  EXPECT_GT(dateRecords, 1);
-  EXPECT_LT(dateRecords, 20);
+// The pointers where the reports look for them, naming the oldest records.
+TEST(SampleRings, PointersNameTheOldestRecords) {
+  const SampleImage c = makeSampleImage(LimiterType::Onk160C, 3);
+  for (int copy = 0; copy < 3; ++copy) {
+    EXPECT_EQ((u16(c, 234077 + 2 * copy) - 2020) / 10, std::uint32_t(c.ring(formats::RingId::Overload).start));
+    EXPECT_EQ((u16(c, 234083 + 2 * copy) - 28024) / 10, std::uint32_t(c.ring(formats::RingId::Kds).start));
+  }
+  const SampleImage b = makeSampleImage(LimiterType::Onk160B, 3);
+  const std::uint32_t p = u32(b, 382);
+  EXPECT_EQ(u32(b, 386), ~p);
+  EXPECT_EQ((std::int32_t(p) - 32768) / 32, b.ring(formats::RingId::Operative).start);
+  const SampleImage m = makeSampleImage(LimiterType::Onk160M, 3);
+  EXPECT_EQ(u16(m, 352) ^ u16(m, 354), 0xFFFFu);
+  EXPECT_EQ((std::int32_t(u16(m, 352)) - 388) / 18, m.ring(formats::RingId::Overload).start);
+  EXPECT_EQ(u32(m, 356), ~u32(m, 360));
+  EXPECT_EQ((std::int32_t(u32(m, 356)) - 32768) / 32, m.ring(formats::RingId::Operative).start);
 }
 
 }  // namespace

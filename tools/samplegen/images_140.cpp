@@ -37,66 +37,47 @@ void writeReadings(ImageWriter& image, std::int64_t at, const RecordState& s, Sa
   image.bcd8(at + 17, s.errorCode % 100);
 }
 
-// 22 bytes: minutes and hours, the readings (seconds in the high bits of byte 5), check byte 20, and
-// byte 21, which marks the newest record with 0xFF.
-void writeRecord140(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random,
-                    bool newest) {
-  image.bcd8(at, t.minute);
-  image.bcd8(at + 1, t.hour);
-  writeReadings(image, at + 2, s, random);
-  image.u8(at + 5, image.bytes()[static_cast<std::size_t>(at + 5)] | t.second << 2);
-  image.u8(at + 21, newest ? 0xFF : 0x00);
+// 22 bytes: minutes and hours, the readings (seconds in the high bits of byte 5), check byte 20; byte 21
+// carries the ring's mark.
+void writeRecord140(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  c.image.bcd8(at, t.minute);
+  c.image.bcd8(at + 1, t.hour);
+  writeReadings(c.image, at + 2, c.crane.next(), c.random);
+  c.image.u8(at + 5, c.image.bytes()[static_cast<std::size_t>(at + 5)] | t.second << 2);
 }
 
-// 24 bytes: a time stamp without a year, the readings, check byte 23.
-void writeRecord140M(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
-  image.bcd8(at, t.second);
-  image.bcd8(at + 1, t.minute);
-  image.bcd8(at + 2, t.hour);
-  image.bcd8(at + 3, t.day);
-  image.bcd8(at + 4, t.month);
-  writeReadings(image, at + 5, s, random);
+// 24 bytes: the time stamp (bytes 0 to 4, the ring's), the readings, check byte 23.
+void writeRecord140M(RecordContext& c, std::int64_t at, const Stamp&, const Stamp*) {
+  writeReadings(c.image, at + 5, c.crane.next(), c.random);
 }
 
-}  // namespace
-
-SampleImage makeImage140(SampleRandom& random, const SampleIdentity& identity) {
-  SampleImage sample = startImage(LimiterType::Onk140, random, identity);
-  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk140);
-  ImageWriter image(sample.bytes);
+void writeLongTerm140(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   image.bcdDate(0, identity.installDate);
   writeLimits(image, 32, random);
-  sealLongTermBlocks(image, map);
-
-  const formats::RecordArea& area = map.operative.records;
-  const std::int32_t newest = random.between(0, area.count - 1);
-  sample.rings.operativeOldest = (newest + 1) % area.count;
-  CraneOperation crane(random, ErrorCodes::Faults);
-  SampleClock clock = clockBefore(identity.readDate, area.count, 40s);
-  fillRing(image, random, area, sample.rings.operativeOldest, clock, 5s, 40s, [&](std::int64_t at, const Stamp& t) {
-    writeRecord140(image, at, t, crane.next(), random, at == area.offsetOf(newest));
-  });
-  return sample;
 }
 
-SampleImage makeImage140M(SampleRandom& random, const SampleIdentity& identity) {
-  SampleImage sample = startImage(LimiterType::Onk140M, random, identity);
-  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk140M);
-  ImageWriter image(sample.bytes);
+void writeLongTerm140M(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   image.bcdDate(264000, identity.installDate);
   writeLimits(image, 264032, random);
   image.bcdDate(formats::onk140m::kReadDate.offset, identity.readDate);
   image.u8(formats::onk140m::kVersionByte.offset, identity.versionByte);
-  sealLongTermBlocks(image, map);
+}
 
-  // The newest record is the one with the latest time stamp.
-  const formats::RecordArea& area = map.operative.records;
-  sample.rings.operativeOldest = random.between(0, area.count - 1);
-  CraneOperation crane(random, ErrorCodes::Faults);
-  SampleClock clock = clockBefore(identity.readDate, area.count, 30s);
-  fillRing(image, random, area, sample.rings.operativeOldest, clock, 5s, 30s,
-           [&](std::int64_t at, const Stamp& t) { writeRecord140M(image, at, t, crane.next(), random); });
-  return sample;
+// Records every 5 to 40 seconds while the crane works; pauses of a shift or a weekend between.
+constexpr RingRecipe kRings140[] = {{formats::RingId::Operative, 5s, 40s, 40, 60h, writeRecord140}};
+// Half a year of work, so that the stamps reach back over a new year.
+constexpr RingRecipe kRings140M[] = {{formats::RingId::Operative, 5s, 30s, 60, 40h, writeRecord140M}};
+
+}  // namespace
+
+const TypeRecipe& recipe140() {
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk140, ErrorCodes::Faults, writeLongTerm140, kRings140};
+  return kRecipe;
+}
+
+const TypeRecipe& recipe140M() {
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk140M, ErrorCodes::Faults, writeLongTerm140M, kRings140M};
+  return kRecipe;
 }
 
 }  // namespace zel::tools::detail

@@ -12,9 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using formats::LimiterType;
-using formats::RecordArea;
 
-constexpr std::int32_t kRingPointer = 382;  // P, then its complement Q
 constexpr std::uint8_t kDateRecord = 0xA0;
 constexpr std::uint8_t kTimeRecord = 0x90;
 
@@ -61,7 +59,9 @@ void writeCoordinateProtection(ImageWriter& image, formats::ByteRange block, Sam
   }
 }
 
-void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
+void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
   const int load = random.between(101, 135);
   image.u16(at, random.between(40, 250) * load / 10);  // mass, 0.01 t
   image.u16(at + 2, random.between(350, 2800));        // radius, 0.01 m
@@ -70,9 +70,13 @@ void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRa
   image.u8(at + 9, 0xFF);
 }
 
-// 32 bytes; byte 30 is the check byte; byte 31, outside it, tells a date record from a time record.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random,
-                    bool dateRecord) {
+// 32 bytes; byte 30 is the check byte; byte 31, outside it, tells a date record from a time record. A date
+// record starts every day.
+void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp* previous) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
+  const RecordState s = c.crane.next();
+  const bool dateRecord = previous == nullptr || previous->day != t.day;
   image.u16(at, s.mass);
   image.u16(at + 2, s.radius * 10);
   image.u16(at + 4, s.boomLength);
@@ -101,35 +105,22 @@ void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const R
   image.u8(at + 31, dateRecord ? kDateRecord : kTimeRecord);
 }
 
+void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
+  writeIdentification(image, identity);
+  writeCoordinateProtection(image, *formats::memoryMap(LimiterType::Onk160B).rows[6].bank[0], random);
+}
+
+// The operative records every 10 to 60 seconds; an overload every few hours or days, in stored order.
+constexpr RingRecipe kRings[] = {
+    {formats::RingId::Operative, 10s, 60s, 0, 0h, writeOperative},
+    {formats::RingId::Overload, 1h, 30h, 0, 0h, writeOverload},
+};
+
 }  // namespace
 
-SampleImage makeImage160B(SampleRandom& random, const SampleIdentity& identity) {
-  SampleImage sample = startImage(LimiterType::Onk160B, random, identity);
-  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk160B);
-  ImageWriter image(sample.bytes);
-  writeIdentification(image, identity);
-  writeCoordinateProtection(image, *map.rows[6].bank[0], random);
-  sealLongTermBlocks(image, map);
-
-  const RecordArea& overload = *map.overload;
-  SampleClock clock = clockBefore(identity.readDate, overload.count, 30h);
-  fillRing(image, random, overload, 0, clock, 1h, 30h,
-           [&](std::int64_t at, const Stamp& t) { writeOverload(image, at, t, random); });
-
-  // The pointer names the oldest record; a date record starts every day.
-  const RecordArea& operative = map.operative.records;
-  sample.rings.operativeOldest = random.between(0, operative.count - 1);
-  image.u32(kRingPointer, static_cast<std::uint32_t>(operative.offsetOf(sample.rings.operativeOldest)));
-  image.u32(kRingPointer + 4, ~static_cast<std::uint32_t>(operative.offsetOf(sample.rings.operativeOldest)));
-  CraneOperation crane(random, ErrorCodes::Faults);
-  clock = clockBefore(identity.readDate, operative.count, 60s);
-  int lastDay = 0;
-  fillRing(image, random, operative, sample.rings.operativeOldest, clock, 10s, 60s,
-           [&](std::int64_t at, const Stamp& t) {
-             writeOperative(image, at, t, crane.next(), random, t.day != lastDay);
-             lastDay = t.day;
-           });
-  return sample;
+const TypeRecipe& recipe160B() {
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160B, ErrorCodes::Faults, writeLongTerm, kRings};
+  return kRecipe;
 }
 
 }  // namespace zel::tools::detail

@@ -9,15 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using formats::LimiterType;
-using formats::RecordArea;
 
-// The ring pointers are offsets counted from the start of bank 0; three copies of each.
-constexpr std::int32_t kBank0 = 232320;
-constexpr std::int32_t kOverloadPointers = 234077;
-constexpr std::int32_t kKdsPointers = 234083;
-constexpr RecordArea kKdsRing{260344, 10, 150, 10};
-
-void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
+void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity& id) {
   using namespace formats::onk160c;
   image.text(kLimiterSerial.offset, kLimiterSerial.width, id.limiterSerial);
   image.u8(kModelNumber.offset, id.modelNumber);
@@ -31,7 +24,10 @@ void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
 }
 
 // 32 bytes in stored order: date and time, readings, flags (bit 3 of byte 20: working mode), error code.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
+void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
+  const RecordState s = c.crane.next();
   writeDateTime(image, at, t);
   image.u16(at + 6, s.radius * 10);
   image.u16(at + 8, s.mass * 10);
@@ -49,7 +45,9 @@ void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const R
   image.u8(at + 30, s.errorCode);
 }
 
-void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
+void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
   const int load = random.between(101, 135);
   const int capacity = random.between(40, 250);
   image.u16(at, capacity * load / 10);           // mass, 0.01 t
@@ -60,47 +58,25 @@ void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRa
 }
 
 // КДС: the record of a sensor check.
-void writeKds(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
-  image.u16(at, random.between(-250, 250));
-  image.u8(at + 2, random.between(1, 12));
-  image.bcdDate(at + 3, t);
-  image.bcd8(at + 6, t.second);
-  image.bcd8(at + 7, t.minute);
-  image.bcd8(at + 8, t.hour);
+void writeKds(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  c.image.u16(at, c.random.between(-250, 250));
+  c.image.u8(at + 2, c.random.between(1, 12));
+  writeDateTime(c.image, at + 3, t);
 }
 
-void writePointerCopies(ImageWriter& image, std::int32_t at, const RecordArea& ring, std::int32_t slot) {
-  for (int copy = 0; copy < 3; ++copy) image.u16(at + 2 * copy, ring.offsetOf(slot) - kBank0);
-}
+// The operative records in stored order every 10 to 60 seconds; an overload every few hours or days;
+// a sensor check every few days.
+constexpr RingRecipe kRings[] = {
+    {formats::RingId::Operative, 10s, 60s, 0, 0h, writeOperative},
+    {formats::RingId::Overload, 1h, 40h, 0, 0h, writeOverload},
+    {formats::RingId::Kds, 24h, 240h, 0, 0h, writeKds},
+};
 
 }  // namespace
 
-SampleImage makeImage160C(SampleRandom& random, const SampleIdentity& identity) {
-  SampleImage sample = startImage(LimiterType::Onk160C, random, identity);
-  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk160C);
-  ImageWriter image(sample.bytes);
-  writeIdentification(image, identity);
-  sealLongTermBlocks(image, map);
-
-  const RecordArea& operative = map.operative.records;
-  CraneOperation crane(random, ErrorCodes::FaultsAndNotes);
-  SampleClock clock = clockBefore(identity.readDate, operative.count, 60s);
-  fillRing(image, random, operative, 0, clock, 10s, 60s,
-           [&](std::int64_t at, const Stamp& t) { writeOperative(image, at, t, crane.next(), random); });
-
-  const RecordArea& overload = *map.overload;
-  sample.rings.overloadOldest = random.between(0, overload.count - 1);
-  writePointerCopies(image, kOverloadPointers, overload, *sample.rings.overloadOldest);
-  clock = clockBefore(identity.readDate, overload.count, 40h);
-  fillRing(image, random, overload, *sample.rings.overloadOldest, clock, 1h, 40h,
-           [&](std::int64_t at, const Stamp& t) { writeOverload(image, at, t, random); });
-
-  sample.rings.kdsOldest = random.between(0, kKdsRing.count - 1);
-  writePointerCopies(image, kKdsPointers, kKdsRing, *sample.rings.kdsOldest);
-  clock = clockBefore(identity.readDate, kKdsRing.count, 240h);
-  fillRing(image, random, kKdsRing, *sample.rings.kdsOldest, clock, 24h, 240h,
-           [&](std::int64_t at, const Stamp& t) { writeKds(image, at, t, random); });
-  return sample;
+const TypeRecipe& recipe160C() {
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160C, ErrorCodes::FaultsAndNotes, writeIdentification, kRings};
+  return kRecipe;
 }
 
 }  // namespace zel::tools::detail

@@ -9,9 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using formats::LimiterType;
-using formats::RecordArea;
 
-void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
+void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity& id) {
   using namespace formats::onk160m;
   image.bcdNumber(kCraneSerial.offset, id.craneSerial, 8);
   image.bcdNumber(kCraneYear.offset, id.craneYear, 4);
@@ -24,7 +23,9 @@ void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
 }
 
 // 18 bytes; byte 16 is the check byte, byte 17 lies outside it.
-void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRandom& random) {
+void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
   const int load = random.between(101, 135);
   const int capacity = random.between(40, 250);
   writeDateTime(image, at, t);
@@ -38,7 +39,10 @@ void writeOverload(ImageWriter& image, std::int64_t at, const Stamp& t, SampleRa
 }
 
 // 32 bytes; byte 30 is the check byte, byte 31 lies outside it.
-void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const RecordState& s, SampleRandom& random) {
+void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
+  ImageWriter& image = c.image;
+  SampleRandom& random = c.random;
+  const RecordState s = c.crane.next();
   writeDateTime(image, at, t);
   image.u16(at + 6, s.radius);
   image.u16(at + 8, s.mass);
@@ -56,26 +60,17 @@ void writeOperative(ImageWriter& image, std::int64_t at, const Stamp& t, const R
   image.u8(at + 31, 0x90);
 }
 
+// An overload every day or few weeks; the operative records every 10 to 60 seconds.
+constexpr RingRecipe kRings[] = {
+    {formats::RingId::Operative, 10s, 60s, 0, 0h, writeOperative},
+    {formats::RingId::Overload, 20h, 400h, 0, 0h, writeOverload},
+};
+
 }  // namespace
 
-SampleImage makeImage160M(SampleRandom& random, const SampleIdentity& identity) {
-  SampleImage sample = startImage(LimiterType::Onk160M, random, identity);
-  const formats::MemoryMap& map = formats::memoryMap(LimiterType::Onk160M);
-  ImageWriter image(sample.bytes);
-  writeIdentification(image, identity);
-  sealLongTermBlocks(image, map);
-
-  const RecordArea& overload = *map.overload;
-  SampleClock clock = clockBefore(identity.readDate, overload.count, 400h);
-  fillRing(image, random, overload, 0, clock, 20h, 400h,
-           [&](std::int64_t at, const Stamp& t) { writeOverload(image, at, t, random); });
-
-  const RecordArea& operative = map.operative.records;
-  CraneOperation crane(random, ErrorCodes::Faults);
-  clock = clockBefore(identity.readDate, operative.count, 60s);
-  fillRing(image, random, operative, 0, clock, 10s, 60s,
-           [&](std::int64_t at, const Stamp& t) { writeOperative(image, at, t, crane.next(), random); });
-  return sample;
+const TypeRecipe& recipe160M() {
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160M, ErrorCodes::Faults, writeIdentification, kRings};
+  return kRecipe;
 }
 
 }  // namespace zel::tools::detail

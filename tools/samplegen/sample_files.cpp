@@ -41,16 +41,33 @@ constexpr bool kindsInOrder() {
 }
 static_assert(kindsInOrder());
 
-void damageImage(SampleImage& image, const FileDamage& damage) {
-  const formats::MemoryMap& map = formats::memoryMap(image.type);
-  for (const formats::BlockRef block : damage.blocks) damageBlock(image.bytes, image.type, block);
-  for (const std::int32_t record : damage.operativeRecords) {
-    damageRecord(image.bytes, map.operative.records, record);
+// The records that `FileDamage::ringFaults` spoils, counted in listing order.
+std::vector<RingRecordDamage> ringFaults(const SampleImage& image) {
+  std::vector<RingRecordDamage> faults;
+  for (const SampleRing& ring : image.rings) {
+    const auto count = static_cast<std::int32_t>(ring.records.size());
+    const auto slotAt = [&](std::int32_t row) { return ring.records[static_cast<std::size_t>(row)].slot; };
+    for (const std::int32_t row : {count / 7, count / 7 + 1, count / 2}) faults.push_back({ring.id, slotAt(row)});
+    if (formats::findRing(image.type, ring.id)->dayByte) {
+      faults.push_back({ring.id, slotAt(count / 3), RecordFault::Day});
+    }
   }
-  if (!damage.overloadRecords.empty() && !map.overload) {
+  return faults;
+}
+
+void damageImage(SampleImage& image, const FileDamage& damage) {
+  for (const formats::BlockRef block : damage.blocks) damageBlock(image.bytes, image.type, block);
+  for (const std::int32_t record : damage.operativeRecords) damageRingRecord(image, formats::RingId::Operative, record);
+  if (!damage.overloadRecords.empty() && !formats::findRing(image.type, formats::RingId::Overload)) {
     throw std::invalid_argument(std::string(formats::limiterTypeText(image.type)) + " keeps no overload records");
   }
-  for (const std::int32_t record : damage.overloadRecords) damageRecord(image.bytes, *map.overload, record);
+  for (const std::int32_t record : damage.overloadRecords) damageRingRecord(image, formats::RingId::Overload, record);
+  std::vector<RingRecordDamage> records = damage.ringRecords;
+  if (damage.ringFaults) {
+    const std::vector<RingRecordDamage> faults = ringFaults(image);
+    records.insert(records.end(), faults.begin(), faults.end());
+  }
+  for (const RingRecordDamage& record : records) damageRingRecord(image, record.ring, record.slot, record.fault);
 }
 
 void damageFile(std::vector<std::uint8_t>& file, const FileDamage& damage) {
@@ -78,15 +95,18 @@ struct FolderEntry {
 };
 
 std::vector<FolderEntry> folderEntries() {
+  // Every file as a recorder gives it: a few records of each ring spoilt.
+  FileDamage read;
+  read.ringFaults = true;
   std::vector<FolderEntry> entries = {
-      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, {}}, {"ОНК-140", SampleKind::Bin140Win, {}},
-      {"ОНК-140М", SampleKind::Sai140M, {}},        {"ОНК-160С", SampleKind::Sai160C, {}},
-      {"ОНК-160М", SampleKind::Qir160M, {}},        {"ОНК-160Б", SampleKind::Qir160B, {}},
-      {"ОНК-140М", SampleKind::Dmx140M, {}},        {"ОНК-160С", SampleKind::Dmx160C, {}},
-      {"ОНК-160М", SampleKind::Dmx160M, {}},        {"ОНК-160Б", SampleKind::Dmx160B, {}},
-      {"qir3_0140", SampleKind::Zel140, {}},        {"qir3_0141", SampleKind::Zel140M, {}},
-      {"qir3_0160", SampleKind::Zel160C, {}},       {"qir3_0161", SampleKind::Zel160M, {}},
-      {"qir3_0162", SampleKind::Zel160B, {}},
+      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, read}, {"ОНК-140", SampleKind::Bin140Win, read},
+      {"ОНК-140М", SampleKind::Sai140M, read},        {"ОНК-160С", SampleKind::Sai160C, read},
+      {"ОНК-160М", SampleKind::Qir160M, read},        {"ОНК-160Б", SampleKind::Qir160B, read},
+      {"ОНК-140М", SampleKind::Dmx140M, read},        {"ОНК-160С", SampleKind::Dmx160C, read},
+      {"ОНК-160М", SampleKind::Dmx160M, read},        {"ОНК-160Б", SampleKind::Dmx160B, read},
+      {"qir3_0140", SampleKind::Zel140, read},        {"qir3_0141", SampleKind::Zel140M, read},
+      {"qir3_0160", SampleKind::Zel160C, read},       {"qir3_0161", SampleKind::Zel160M, read},
+      {"qir3_0162", SampleKind::Zel160B, read},
   };
   FileDamage damaged140;
   damaged140.blocks = {{1, 0}, {2, 1}};

@@ -43,17 +43,31 @@ struct SampleKindInfo {
 std::span<const SampleKindInfo> sampleKinds();
 const SampleKindInfo& sampleKindInfo(SampleKind kind);
 
+// A ring record to spoil.
+struct RingRecordDamage {
+  formats::RingId ring = formats::RingId::Operative;
+  std::int32_t slot = 0;
+  RecordFault fault = RecordFault::Checksum;
+};
+
 // What to spoil in a sample. Blocks and records are spoiled in the image before the file is made; the
 // file is then filled and cut.
 struct FileDamage {
   std::vector<formats::BlockRef> blocks;
   std::vector<std::int32_t> operativeRecords;
   std::vector<std::int32_t> overloadRecords;
+  std::vector<RingRecordDamage> ringRecords;
+  // A few spoilt records in every ring, as a recorder shows them after power cuts: two neighbours early in
+  // the listing and one in its middle with wrong check bytes, and in a ring with a day test one more with a
+  // good check byte over day 00. The oldest and the newest record stay good, so marks, pointers and stamps
+  // name the same start as in the whole image.
+  bool ringFaults = false;
   std::vector<formats::ByteRange> filledWithFF;  // file offsets, both included
   std::optional<std::size_t> truncateTo;         // file size
 
   bool empty() const {
-    return blocks.empty() && operativeRecords.empty() && overloadRecords.empty() && filledWithFF.empty() && !truncateTo;
+    return blocks.empty() && operativeRecords.empty() && overloadRecords.empty() && ringRecords.empty() &&
+           !ringFaults && filledWithFF.empty() && !truncateTo;
   }
 };
 

@@ -85,6 +85,8 @@ SampleIdentity makeIdentity(LimiterType type, SampleRandom& random) {
   id.installDate = randomDate(random, id.craneYear, 2022);
   id.readDate = randomDate(random, 2024, 2026);
   id.readDate.month = std::max(id.readDate.month, 2);  // the operative records of the last days stay in one year
+  // The ONK-140М ring of about half a year, read from January to May, reaches back over a new year.
+  if (type == LimiterType::Onk140M) id.readDate.month = 1 + (id.readDate.month - 1) % 5;
   id.certificateDate = dateText({id.readDate.year + 2, id.readDate.month, id.readDate.day});
   id.diagnosticDate = dateText(id.readDate) + " " + twoDigits(id.readDate.hour) + ":" + twoDigits(id.readDate.minute);
   return id;

@@ -1,9 +1,12 @@
 #pragma once
 
-// The makers of each type's image, and what they share.
+// What the generator writes into each type's image: the long-term blocks and, ring by ring, the
+// content of a record. Where the rings lie, how they are pointed at and how they are filled is the
+// same for every type (formats/rings.h and sample_image.cpp).
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 #include "tools/samplegen/crane_operation.h"
 #include "tools/samplegen/image_writer.h"
@@ -11,36 +14,46 @@
 
 namespace zel::tools::detail {
 
-SampleImage makeImage140(SampleRandom& random, const SampleIdentity& identity);
-SampleImage makeImage140M(SampleRandom& random, const SampleIdentity& identity);
-SampleImage makeImage160C(SampleRandom& random, const SampleIdentity& identity);
-SampleImage makeImage160M(SampleRandom& random, const SampleIdentity& identity);
-SampleImage makeImage160B(SampleRandom& random, const SampleIdentity& identity);
+// What a record writer may use.
+struct RecordContext {
+  ImageWriter& image;
+  SampleRandom& random;
+  CraneOperation& crane;
+};
 
-// An empty image of the type's size with its long-term blocks filled with counters (not sealed yet).
-SampleImage startImage(formats::LimiterType type, SampleRandom& random, const SampleIdentity& identity);
+// Writes the content of one record at `at`, written at `stamp`; `previous` is the record written before
+// it in this ring (nullptr for the oldest). The ring's mark or time stamp and the check byte are added
+// afterwards.
+using RecordWriter = void (*)(RecordContext& context, std::int64_t at, const Stamp& stamp, const Stamp* previous);
 
-// A clock that starts early enough before the read date for `records` steps of at most `longestStep`.
-SampleClock clockBefore(const Stamp& readDate, std::int32_t records, std::chrono::seconds longestStep);
+// One ring of a type: the time from record to record and what a record holds.
+struct RingRecipe {
+  formats::RingId ring;
+  std::chrono::seconds shortestStep;
+  std::chrono::seconds longestStep;
+  int pauseOneIn = 0;  // now and then (one record in this many) a pause of up to `longestPause` comes first
+  std::chrono::hours longestPause{0};
+  RecordWriter write;
+};
+
+// One limiter type: its long-term content (written before the blocks are sealed) and its rings.
+struct TypeRecipe {
+  formats::LimiterType type;
+  ErrorCodes errorCodes;
+  void (*writeLongTerm)(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity);
+  std::span<const RingRecipe> rings;
+};
+
+const TypeRecipe& recipe140();
+const TypeRecipe& recipe140M();
+const TypeRecipe& recipe160C();
+const TypeRecipe& recipe160M();
+const TypeRecipe& recipe160B();
 
 // Eight flags of a record: working mode, warnings, overload, and a few switches that rarely change.
 std::uint8_t flagByte(const RecordState& state, SampleRandom& random);
 
 // Day, month, year, seconds, minutes, hours as BCD bytes from `offset`.
 void writeDateTime(ImageWriter& image, std::int64_t offset, const Stamp& stamp);
-
-// Fills the records of a ring in time order from `oldest` on, wrapping at the end of the area: calls
-// write(offset, stamp) for each record, seals it, and moves the clock by `firstStep` to `lastStep`.
-template <class Write>
-void fillRing(ImageWriter& image, SampleRandom& random, const formats::RecordArea& area, std::int32_t oldest,
-              SampleClock& clock, std::chrono::seconds firstStep, std::chrono::seconds lastStep, Write write) {
-  for (std::int32_t i = 0; i < area.count; ++i) {
-    const std::int32_t record = (oldest + i) % area.count;
-    write(area.offsetOf(record), clock.now());
-    image.sealRecord(area, record);
-    clock.advance(
-        std::chrono::seconds(random.between(static_cast<int>(firstStep.count()), static_cast<int>(lastStep.count()))));
-  }
-}
 
 }  // namespace zel::tools::detail

@@ -87,7 +87,7 @@ TEST(EditLines, GrowTheListTo18AndKeepLines014) {
   lines[1] = QStringLiteral("7");
   lines[4] = QStringLiteral("17.05.2024");
   lines[7] = QStringLiteral("old");
-  std::array<QString, zel::app::kSavedEditCount> texts;
+  std::array<QString, zel::formats::kEditableLineCount> texts;
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = QStringLiteral("edit %1").arg(i);
 
   zel::app::putEditTexts(lines, texts);
@@ -107,7 +107,7 @@ TEST(EditLines, GrowTheListTo18AndKeepLines014) {
 }
 
 TEST(DormexLines, MadeFromTheImageOverWhatTheLinesHeld) {
-  std::vector<std::uint8_t> image(zel::formats::kImage160Size, 0);
+  std::vector<std::uint8_t> image(zel::formats::kImageSize, 0);
   image[0x12] = 0x05;
   image[0x13] = 0x17;
   image[0x14] = 0x24;
@@ -124,9 +124,9 @@ TEST(DormexLines, MadeFromTheImageOverWhatTheLinesHeld) {
 TEST(RecorderFileBytes, CharactersWindows1251CannotHoldBecomeAReplacement) {
   QStringList lines(18, QString());
   lines[zel::formats::plOperator] = QStringLiteral("Иванов 中 \U0001F600");
-  const std::vector<std::uint8_t> image(zel::formats::kImage160Size, 0);
+  const std::vector<std::uint8_t> image(zel::formats::kImageSize, 0);
   const auto file = zel::app::recorderFileBytes(RecorderFormat::Qir160M, image, lines);
-  std::vector<std::uint8_t> back(zel::formats::kImage160Size);
+  std::vector<std::uint8_t> back(zel::formats::kImageSize);
   const auto items = zel::formats::readRecorderFile(file, RecorderFormat::Qir160M, back);
   EXPECT_EQ(items.lines[zel::formats::plOperator], std::optional<std::string>("Иванов ? ?"));
 }
@@ -189,17 +189,6 @@ TEST_F(AtomicWrite, WriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_TRUE(error.has_value());
   EXPECT_EQ(read(QStringLiteral("keep.dmx")), kOldContent);
   EXPECT_EQ(entries(), QStringList({QStringLiteral("keep.dmx")}));
-}
-
-using OperatorIdentityFile = SaveFolder;
-
-TEST_F(OperatorIdentityFile, FourKeysInOrderEmptyTextsIncludedOtherSectionsKept) {
-  write(QStringLiteral("user.ini"), zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n")));
-  EXPECT_TRUE(zel::app::writeOperatorIdentity(
-      folder_.path(), {QStringLiteral("ООО \"Кран\""), QString(), QStringLiteral("12/34"), QString()}));
-  EXPECT_EQ(read(QStringLiteral("user.ini")),
-            zel::platform::toAnsi(QStringLiteral("[Другое]\r\nКлюч=1\r\n[Идентификация]\r\nОрганизация=ООО \"Кран\"\r\n"
-                                                 "Оператор=\r\nНомер удостоверения=12/34\r\nДата удостоврения=\r\n")));
 }
 
 }  // namespace

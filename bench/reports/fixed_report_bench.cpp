@@ -1,0 +1,252 @@
+// The ONK-160Б and ONK-160С reports of a full generated DORMEX file, written by their fixed readers into
+// the report template and stored, against libxlsxwriter (constant-memory mode) writing the same cells into
+// a new workbook in the same run. The ratios and the report's peak memory are printed at the end.
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <QLocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "reports/automation/application.h"
+#include "reports/automation/number_text.h"
+#include "reports/core/fixed_readers.h"
+#include "tools/samplegen/sample_files.h"
+
+namespace zel::reports {
+namespace {
+
+using automation::ValueArray;
+
+struct ReportKind {
+  const char* name;
+  tools::SampleKind sample;
+  void (*reader)(ReportContext&);
+};
+
+constexpr ReportKind kOnk160B{"Onk160B", tools::SampleKind::Dmx160B, loadOper160B};
+constexpr ReportKind kOnk160C{"Onk160C", tools::SampleKind::Dmx160C, loadOper160C};
+
+const std::vector<std::uint8_t>& sampleBytes(const ReportKind& kind) {
+  static std::map<std::string, std::vector<std::uint8_t>> files;
+  auto& bytes = files[kind.name];
+  if (bytes.empty()) bytes = tools::makeSampleFile(kind.sample, 7).bytes;
+  return bytes;
+}
+
+// The reader's calls applied to a workbook opened from the template.
+class WorkbookOutput final : public ReportOutput {
+ public:
+  explicit WorkbookOutput(std::shared_ptr<automation::Workbook> workbook)
+      : workbook_(std::move(workbook)), sheet_(workbook_->worksheet(1)) {}
+  void activateSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
+  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
+    sheet_.range(from, to).setValue(value);
+  }
+  void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
+    sheet_.range(from, to).setValue(values);
+  }
+  void updateStatus(std::string_view status, int progress) override {
+    benchmark::DoNotOptimize(status.data());
+    benchmark::DoNotOptimize(progress);
+  }
+
+ private:
+  std::shared_ptr<automation::Workbook> workbook_;
+  automation::Worksheet sheet_;
+};
+
+// Keeps the range writes, for the baseline.
+struct TableWrite {
+  int sheet;
+  automation::RangeRef range;
+  ValueArray values;
+};
+
+class CollectingOutput final : public ReportOutput {
+ public:
+  void activateSheet(int sheetIndex) override { sheet_ = sheetIndex; }
+  void writeCell(std::string_view, std::string_view, automation::Value) override {}
+  void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
+    writes.push_back({sheet_, automation::rangeFromNames(from, to), std::move(values)});
+  }
+  void updateStatus(std::string_view, int) override {}
+  std::vector<TableWrite> writes;
+
+ private:
+  int sheet_ = 1;
+};
+
+std::filesystem::path benchFolder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / ("zel-fixed-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+std::filesystem::path templatePath() { return ZEL_BENCH_TEMPLATE; }
+
+std::filesystem::path reportOnce(const ReportKind& kind) {
+  const ReportDescription desc;
+  auto workbook = automation::Application::instance().openWorkbook(templatePath());
+  WorkbookOutput out(workbook);
+  ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
+  kind.reader(context);
+  return workbook->show();
+}
+
+void prepareApplication() {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  automation::Application::instance().setProgramFolder(benchFolder());
+  automation::Application::instance().setOpener({});
+}
+
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Peak resident memory, in MB, of a fresh process of this program that makes one report.
+double reportPeakMegabytes(const ReportKind& kind) {
+  const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --report-once " + kind.name;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = ::pclose(pipe);
+  return read && status == 0 ? std::stod(line) / 1024.0 : -1;
+}
+
+void BM_Report(benchmark::State& state, const ReportKind& kind) {
+  prepareApplication();
+  sampleBytes(kind);
+  for (auto _ : state) {
+    const auto stored = reportOnce(kind);
+    state.PauseTiming();
+    std::filesystem::remove(stored);
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = reportPeakMegabytes(kind);
+}
+
+// The same cells as libxlsxwriter gets them: a number where the text reads as one, else the text.
+struct TypedCell {
+  int sheet;
+  std::uint32_t row, column;
+  std::optional<double> number;
+  std::string text;
+};
+
+std::vector<TypedCell> typedCells(const ReportKind& kind) {
+  CollectingOutput out;
+  const ReportDescription desc;
+  ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
+  kind.reader(context);
+  std::vector<TypedCell> cells;
+  for (const TableWrite& t : out.writes) {
+    for (std::uint32_t r = 0; r < t.range.rows(); ++r) {
+      for (std::uint32_t c = 0; c < t.range.columns(); ++c) {
+        const automation::Value& v = t.values.at(r, c);
+        TypedCell cell{t.sheet, t.range.first.row + r, t.range.first.column + c, std::nullopt, ""};
+        if (v.integer()) {
+          cell.number = static_cast<double>(*v.integer());
+        } else if (v.text()) {
+          cell.number = automation::numberFromText(*v.text(), ".");
+          if (!cell.number) cell.text = *v.text();
+        } else {
+          continue;
+        }
+        cells.push_back(std::move(cell));
+      }
+    }
+  }
+  return cells;
+}
+
+void BM_Libxlsxwriter(benchmark::State& state, const ReportKind& kind) {
+  const std::vector<TypedCell> cells = typedCells(kind);
+  const std::string path = (benchFolder() / "libxlsxwriter.xlsx").string();
+  for (auto _ : state) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* sheets[4];
+    for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
+    for (const TypedCell& c : cells) {
+      lxw_worksheet* sheet = sheets[c.sheet - 1];
+      if (c.number)
+        worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
+      else
+        worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
+    }
+    if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+  }
+  state.counters["cells"] = static_cast<double>(cells.size());
+}
+
+BENCHMARK_CAPTURE(BM_Report, Onk160B, kOnk160B)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Libxlsxwriter, Onk160B, kOnk160B)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Report, Onk160C, kOnk160C)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Libxlsxwriter, Onk160C, kOnk160C)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
+      for (const auto& [name, counter] : run.counters) counters[run.benchmark_name() + "/" + name] = counter.value;
+    }
+  }
+  std::map<std::string, double> seconds;
+  std::map<std::string, double> counters;
+};
+
+void printRatios(const RatioReporter& reporter) {
+  for (const char* name : {"Onk160B", "Onk160C"}) {
+    const auto find = [&](const std::string& prefix) -> double {
+      for (const auto& [run, s] : reporter.seconds)
+        if (run.starts_with(prefix)) return s;
+      return 0;
+    };
+    const double report = find(std::string("BM_Report/") + name);
+    const double baseline = find(std::string("BM_Libxlsxwriter/") + name);
+    if (report > 0 && baseline > 0) {
+      std::printf("\n%s: report %.3f s, libxlsxwriter %.3f s, report / libxlsxwriter = %.2f (target at most 1.0)\n",
+                  name, report, baseline, report / baseline);
+    }
+    for (const auto& [counter, value] : reporter.counters) {
+      if (counter.starts_with(std::string("BM_Report/") + name) && counter.ends_with("/peak_MB"))
+        std::printf("%s: peak memory of one report = %.0f MB (target under 150)\n", name, value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zel::reports
+
+int main(int argc, char** argv) {
+  using namespace zel::reports;
+  if (argc == 3 && std::string_view(argv[1]) == "--report-once") {
+    prepareApplication();
+    reportOnce(std::string_view(argv[2]) == "Onk160C" ? kOnk160C : kOnk160B);
+    std::printf("%ld\n", peakKilobytes());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printRatios(reporter);
+  std::filesystem::remove_all(benchFolder());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,155 @@
+#include "formats/rings.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "formats/checksum.h"
+
+namespace zel::formats {
+
+namespace {
+
+// The ONK-160С ring pointers count from the first byte of long-term bank 0.
+constexpr std::array<std::int32_t, 3> kOverloadCopies160C{234077, 234079, 234081};
+constexpr std::array<std::int32_t, 3> kKdsCopies160C{234083, 234085, 234087};
+constexpr RecordArea kKdsRing160C{260344, 10, 150, 10};
+
+// ONK-160М keeps its pointer pairs in the free bytes between long-term bank 1 and the overload records:
+// a 16-bit pair for the overload ring, a 32-bit pair for the operative ring.
+constexpr std::int32_t kOverloadPair160M = 352;
+constexpr std::int32_t kOperativePair160M = 356;
+
+constexpr std::int32_t kOperativePair160B = 382;
+
+std::vector<Ring> ringsFromMap(LimiterType type) {
+  const MemoryMap& map = memoryMap(type);
+  const RecordArea& operative = map.operative.records;
+  switch (type) {
+    case LimiterType::Onk140: return {{RingId::Operative, operative, MarkByte{21, 0xFF}, {}}};
+    case LimiterType::Onk140M: return {{RingId::Operative, operative, TimeStamps{0}, {}}};
+    case LimiterType::Onk160C: {
+      const std::int32_t bank0 = map.rows[0].bank[0]->first;
+      return {{RingId::Operative, operative, NoPointer{}, 0},
+              {RingId::Overload, *map.overload, VotedCopies{kOverloadCopies160C, bank0}, 5},
+              {RingId::Kds, kKdsRing160C, VotedCopies{kKdsCopies160C, bank0}, 3}};
+    }
+    case LimiterType::Onk160M:
+      return {{RingId::Operative, operative, PointerPair{kOperativePair160M, 4}, {}},
+              {RingId::Overload, *map.overload, PointerPair{kOverloadPair160M, 2}, {}}};
+    case LimiterType::Onk160B:
+      return {{RingId::Operative, operative, PointerPair{kOperativePair160B, 4}, {}},
+              {RingId::Overload, *map.overload, NoPointer{}, {}}};
+  }
+  throw std::invalid_argument("no rings for limiter type " + std::to_string(static_cast<int>(type)));
+}
+
+const std::array<std::vector<Ring>, kLimiterTypeCount>& allRings() {
+  static const std::array<std::vector<Ring>, kLimiterTypeCount> rings = [] {
+    std::array<std::vector<Ring>, kLimiterTypeCount> made;
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = ringsFromMap(static_cast<LimiterType>(i));
+    return made;
+  }();
+  return rings;
+}
+
+// Little-endian unsigned bytes of `image` from `offset`; bytes past its end count as zero.
+std::uint32_t readLittleEndian(std::span<const std::uint8_t> image, std::int64_t offset, std::int32_t size) {
+  std::uint32_t value = 0;
+  for (std::int32_t i = size - 1; i >= 0; --i) {
+    const std::int64_t at = offset + i;
+    const std::uint8_t byte =
+        at >= 0 && static_cast<std::size_t>(at) < image.size() ? image[static_cast<std::size_t>(at)] : 0;
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
+std::int32_t signExtended(std::uint32_t value, std::int32_t size) {
+  if (size == 2) return static_cast<std::int16_t>(value);
+  return static_cast<std::int32_t>(value);
+}
+
+// The slot holding offset `offset` (truncating division), or 0 when that lies outside the ring.
+std::int32_t slotInRing(const RecordArea& records, std::int64_t offset) {
+  const std::int64_t slot = (offset - records.base) / records.size;
+  return slot >= 0 && slot < records.count ? static_cast<std::int32_t>(slot) : 0;
+}
+
+std::int32_t markedStart(const Ring& ring, const MarkByte& mark, std::span<const std::uint8_t> image) {
+  for (std::int32_t slot = 0; slot < ring.records.count; ++slot) {
+    if (recordGood(ring, image, slot) &&
+        readLittleEndian(image, ring.records.offsetOf(slot) + mark.offset, 1) == mark.value) {
+      return slotAfter(ring.records, slot);
+    }
+  }
+  return slotAfter(ring.records, 0);
+}
+
+}  // namespace
+
+std::span<const Ring> ringsOf(LimiterType type) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index >= kLimiterTypeCount) {
+    throw std::invalid_argument("no rings for limiter type " + std::to_string(index));
+  }
+  return allRings()[index];
+}
+
+const Ring* findRing(LimiterType type, RingId id) {
+  for (const Ring& ring : ringsOf(type)) {
+    if (ring.id == id) return &ring;
+  }
+  return nullptr;
+}
+
+bool recordGood(const Ring& ring, std::span<const std::uint8_t> image, std::int32_t slot) {
+  const std::int64_t first = ring.records.offsetOf(slot);
+  std::array<std::uint8_t, 64> bytes{};
+  const auto covered = static_cast<std::size_t>(ring.records.covered);
+  for (std::size_t i = 0; i < covered && i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(readLittleEndian(image, first + static_cast<std::int64_t>(i), 1));
+  }
+  if (!blockChecksumGood(std::span(bytes).first(covered))) return false;
+  return !ring.dayByte || isBcdDay(static_cast<std::uint8_t>(readLittleEndian(image, first + *ring.dayByte, 1)));
+}
+
+std::int32_t votedSlot(const VotedCopies& copies, const RecordArea& records, std::array<std::uint16_t, 3> values) {
+  const std::int32_t firstSlot = records.base - copies.countedFrom;
+  const auto slotOf = [&](std::uint16_t copy) -> std::int64_t { return (copy - firstSlot) / records.size; };
+  const auto [c1, c2, c3] = values;
+  std::int64_t slot = 0;
+  if (c1 == c3 + 1) slot = slotOf(c1);
+  if (c1 == c2) slot = slotOf(c1);
+  if (c1 == c3) slot = slotOf(c1);
+  if (c2 == c3) slot = slotOf(c2);
+  return slot >= 0 && slot < records.count ? static_cast<std::int32_t>(slot) : 0;
+}
+
+std::int32_t pairedSlot(const RecordArea& records, std::int32_t p, std::int32_t q) {
+  if (static_cast<std::uint32_t>(p) + static_cast<std::uint32_t>(q) + 1u != 0u) return 0;
+  return slotInRing(records, p);
+}
+
+std::int32_t startSlot(const Ring& ring, std::span<const std::uint8_t> image) {
+  if (const auto* copies = std::get_if<VotedCopies>(&ring.pointer)) {
+    std::array<std::uint16_t, 3> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] = static_cast<std::uint16_t>(readLittleEndian(image, copies->at[i], 2));
+    }
+    return votedSlot(*copies, ring.records, values);
+  }
+  if (const auto* pair = std::get_if<PointerPair>(&ring.pointer)) {
+    const std::int32_t p = signExtended(readLittleEndian(image, pair->at, pair->valueSize), pair->valueSize);
+    const std::int32_t q =
+        signExtended(readLittleEndian(image, pair->at + pair->valueSize, pair->valueSize), pair->valueSize);
+    return pairedSlot(ring.records, p, q);
+  }
+  if (const auto* mark = std::get_if<MarkByte>(&ring.pointer)) return markedStart(ring, *mark, image);
+  if (std::holds_alternative<TimeStamps>(ring.pointer)) {
+    throw std::invalid_argument("a time-stamped ring starts after its newest record, found by dating its stamps");
+  }
+  return 0;
+}
+
+}  // namespace zel::formats

@@ -1,0 +1,55 @@
+#include "reports/core/fixed_records.h"
+
+#include <algorithm>
+
+#include "formats/checksum.h"
+#include "reports/core/renderings.h"
+
+namespace zel::reports::fixed {
+
+Record::Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size) {
+  const std::int64_t first = std::max<std::int64_t>(offset, 0);
+  const std::int64_t last = std::min<std::int64_t>(offset + std::min(size, kMaxSize), std::ssize(data));
+  if (first < last) std::copy(data.begin() + first, data.begin() + last, bytes_.begin() + (first - offset));
+}
+
+void activateSheet(ReportContext& context, std::int32_t sheet) {
+  if (context.sheetIndex == sheet) return;
+  context.sheetIndex = sheet;
+  context.out.activateSheet(sheet);
+}
+
+bool checksumGood(const Record& record, const formats::RecordArea& area) {
+  return formats::blockChecksumGood(record.first(area.covered));
+}
+
+bool isBcdDay(std::uint8_t day) { return day >= 0x01 && day <= 0x31 && (day & 0x0F) <= 9; }
+
+std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {
+  return hexText(record.u8(day)) + '.' + hexText(record.u8(month)) + '.' + hexText(record.u8(year));
+}
+
+std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds) {
+  return hexText(record.u8(hours)) + ':' + hexText(record.u8(minutes)) + ':' + hexText(record.u8(seconds));
+}
+
+void fillColumns(automation::ValueArray& table, std::int32_t row, const Record& record, std::span<const Column> columns,
+                 char decimalSeparator) {
+  const auto r = static_cast<std::size_t>(row);
+  for (const Column& c : columns) {
+    const auto column = static_cast<std::size_t>(c.column);
+    switch (c.kind) {
+      case ColumnKind::Scaled:
+        table.at(r, column) = generalFloatText(record.s16(c.offset) * c.factor, decimalSeparator);
+        break;
+      case ColumnKind::ScaledUnsigned:
+        table.at(r, column) = generalFloatText(record.u16(c.offset) * c.factor, decimalSeparator);
+        break;
+      case ColumnKind::Short: table.at(r, column) = decimalText(record.s16(c.offset)); break;
+      case ColumnKind::Byte: table.at(r, column) = decimalText(record.u8(c.offset)); break;
+      case ColumnKind::Flags: putFlagBits(table, r, column, record.u8(c.offset)); break;
+    }
+  }
+}
+
+}  // namespace zel::reports::fixed

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the fixed readers share: records read from the data file with the bytes past its end as zero, the
+// visit of a record area as a ring, and the columns that are plain renderings of record bytes.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "formats/memory_maps.h"
+#include "formats/ring_visit.h"
+#include "reports/automation/value.h"
+#include "reports/core/report_context.h"
+
+namespace zel::reports::fixed {
+
+// Up to 32 bytes of the data file from `offset`; the bytes that lie outside the file read as zero.
+class Record {
+ public:
+  static constexpr std::int32_t kMaxSize = 32;
+
+  Record() = default;
+  Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size);
+
+  std::uint8_t u8(std::int32_t at) const { return bytes_[static_cast<std::size_t>(at)]; }
+  std::uint16_t u16(std::int32_t at) const { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
+  std::int16_t s16(std::int32_t at) const { return static_cast<std::int16_t>(u16(at)); }
+  std::uint32_t u32(std::int32_t at) const { return u16(at) | std::uint32_t{u16(at + 2)} << 16; }
+  // The first `count` bytes, for the checksum.
+  std::span<const std::uint8_t> first(std::int32_t count) const {
+    return std::span(bytes_).first(static_cast<std::size_t>(count));
+  }
+
+ private:
+  std::array<std::uint8_t, kMaxSize> bytes_{};
+};
+
+// Makes `sheet` the current worksheet unless it is already.
+void activateSheet(ReportContext& context, std::int32_t sheet);
+
+// Whether the first `area.covered` bytes of `record` pass the block checksum.
+bool checksumGood(const Record& record, const formats::RecordArea& area);
+
+// Whether `day` is a BCD day of the month from 01 to 31.
+bool isBcdDay(std::uint8_t day);
+
+// BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
+std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
+std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
+
+// How a column shows record bytes.
+enum class ColumnKind {
+  Scaled,          // signed 16-bit value × factor, the general float text
+  ScaledUnsigned,  // unsigned 16-bit value × factor, the general float text
+  Short,           // signed 16-bit value, decimal text
+  Byte,            // unsigned byte, decimal text 0 to 255
+  Flags,           // one byte as eight integer columns, bit 7 first
+};
+
+struct Column {
+  ColumnKind kind;
+  std::int32_t offset;  // in the record
+  std::int32_t column;  // the first column of the table that it fills
+  double factor = 0;    // Scaled and ScaledUnsigned only
+};
+
+// Fills the columns of `columns` in row `row` of `table` from `record`.
+void fillColumns(automation::ValueArray& table, std::int32_t row, const Record& record, std::span<const Column> columns,
+                 char decimalSeparator);
+
+// Visits the records of `area` as a ring from `start` (a start outside the area starts at record 0):
+// `good(record)` judges each record in visiting order, `fill(record, row)` makes the row of each good one.
+// Returns the number of good records.
+template <class Good, class Fill>
+std::int32_t visitRecords(std::span<const std::uint8_t> data, const formats::RecordArea& area, std::int32_t start,
+                          Good&& good, Fill&& fill) {
+  Record record;
+  return formats::visitRing(
+      area.count, start,
+      [&](std::int32_t slot) {
+        record = Record(data, area.offsetOf(slot), area.size);
+        return good(record);
+      },
+      [&](std::int32_t, std::int32_t row) { fill(record, row); });
+}
+
+}  // namespace zel::reports::fixed

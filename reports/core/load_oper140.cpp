@@ -1,0 +1,126 @@
+// The ONK-140 fixed report: the operative ring of an ONK-140М image from the record after the newest one,
+// found by its time stamp, to the newest; 35 columns, one range write.
+
+#include <optional>
+
+#include "formats/memory_maps.h"
+#include "reports/core/fixed_readers.h"
+#include "reports/core/fixed_records.h"
+#include "reports/core/renderings.h"
+
+namespace zel::reports {
+
+namespace {
+
+using automation::ValueArray;
+using namespace fixed;
+using formats::RecordArea;
+using namespace std::chrono;
+
+// One field of a time stamp: a BCD byte whose tens lie under `tensMask`, and the text that replaces a
+// value above `maximum`.
+struct StampField {
+  std::int32_t offset;
+  std::uint8_t tensMask;
+  int maximum;
+  const char* replacement;
+};
+
+constexpr StampField kSeconds{0, 0x70, 59, "00"};
+constexpr StampField kMinutes{1, 0x70, 59, "00"};
+constexpr StampField kHours{2, 0x30, 23, "00"};
+constexpr StampField kDay{3, 0x30, 31, "01"};
+constexpr StampField kMonth{4, 0x10, 12, "01"};
+
+// The text of a field (the tens digit, then the units value, so units 10 to 15 give three characters) and
+// the number it reads as.
+struct FieldText {
+  std::string text;
+  int value;
+};
+
+FieldText fieldText(const Record& record, const StampField& field) {
+  const std::uint8_t byte = record.u8(field.offset);
+  const int tens = (byte & field.tensMask) >> 4;
+  const int units = byte & 0x0F;
+  const int value = units < 10 ? tens * 10 + units : tens * 100 + units;
+  if (value > field.maximum) return {field.replacement, std::stoi(field.replacement)};
+  return {std::to_string(tens) + std::to_string(units), value};
+}
+
+struct Stamp {
+  std::string text;
+  local_seconds value;
+};
+
+// The stamp of a record in the current year, or in the year before when that would lie after now. None
+// when it names no calendar date (day or month 0, a day past the end of its month).
+std::optional<Stamp> stampOf(const Record& record, local_seconds now) {
+  const FieldText s = fieldText(record, kSeconds), m = fieldText(record, kMinutes), h = fieldText(record, kHours),
+                  d = fieldText(record, kDay), mo = fieldText(record, kMonth);
+  const year current = year_month_day(floor<days>(now)).year();
+  const auto at = [&](year y) -> std::optional<Stamp> {
+    const year_month_day date{y, month(static_cast<unsigned>(mo.value)), day(static_cast<unsigned>(d.value))};
+    if (!date.ok()) return std::nullopt;
+    const std::string yearText = std::to_string(static_cast<int>(y));
+    return Stamp{d.text + '.' + mo.text + '.' + yearText + ' ' + h.text + ':' + m.text + ':' + s.text,
+                 local_days(date) + hours(h.value) + minutes(m.value) + seconds(s.value)};
+  };
+  std::optional<Stamp> stamp = at(current);
+  if (stamp && stamp->value > now) stamp = at(current - years(1));
+  return stamp;
+}
+
+constexpr Column kColumns[] = {
+    {ColumnKind::Scaled, 5, 2, 0.01}, {ColumnKind::Scaled, 13, 3, 0.01}, {ColumnKind::Scaled, 11, 4, 0.1},
+    {ColumnKind::Scaled, 9, 5, 0.1},  {ColumnKind::Scaled, 15, 6, 0.01}, {ColumnKind::Byte, 21, 7},
+    {ColumnKind::Flags, 17, 8},       {ColumnKind::Flags, 18, 16},       {ColumnKind::Flags, 20, 24},
+};
+
+void fillRow(ValueArray& values, std::int32_t row, const Record& record, const Stamp& stamp, char separator) {
+  const auto r = static_cast<std::size_t>(row);
+  values.at(r, 0) = stamp.text;
+  values.at(r, 1) = generalFloatText((record.u8(7) + 256 * (record.u8(8) & 3)) / 10.0, separator);
+  fillColumns(values, row, record, kColumns, separator);
+  const std::uint8_t nibbles = record.u8(19), digits = record.u8(22);
+  values.at(r, 32) = decimalText(nibbles >> 4);
+  values.at(r, 33) = decimalText(nibbles & 0x0F);
+  values.at(r, 34) = decimalText(digits >> 4) + decimalText(digits & 0x0F);
+}
+
+}  // namespace
+
+void loadOper140(ReportContext& context) {
+  const RecordArea& ring = formats::memoryMap(formats::LimiterType::Onk140M).operative.records;
+  ValueArray values(static_cast<std::size_t>(ring.count), 35);
+  activateSheet(context, 2);
+
+  // The stamp of the record being visited, when it is good and names a date.
+  std::optional<Stamp> stamp;
+  const auto good = [&](const Record& record) {
+    stamp.reset();
+    if (checksumGood(record, ring)) stamp = stampOf(record, context.localNow());
+    return stamp.has_value();
+  };
+
+  // Pass 1: the newest record, the lowest-numbered of equal stamps; record 0 when none is later than 1999.
+  std::int32_t newest = 0;
+  local_seconds latest = local_days(year(1999) / January / 1);
+  formats::visitRing(
+      ring.count, 0, [&](std::int32_t n) { return good(Record(context.data, ring.offsetOf(n), ring.size)); },
+      [&](std::int32_t n, std::int32_t) {
+        if (stamp->value <= latest) return;
+        latest = stamp->value;
+        newest = n;
+      });
+
+  // Pass 2: the rows, from the record after the newest one round to the newest.
+  visitRecords(context.data, ring, newest + 1, good, [&](const Record& record, std::int32_t row) {
+    fillRow(values, row, record, *stamp, context.decimalSeparator);
+  });
+
+  context.out.updateStatus(context.status, 100);
+  context.out.writeCells("A7", "AI11006", std::move(values));
+}
+
+}  // namespace zel::reports

@@ -1,0 +1,124 @@
+// The ONK-160Б fixed report: the overload slots in storage order, the four count-prefixed tables of the
+// coordinate protection, and the operative ring from its pointer pair; six range writes, the gauge moved
+// after each of the first five and before the last.
+
+#include "formats/memory_maps.h"
+#include "reports/core/fixed_readers.h"
+#include "reports/core/fixed_records.h"
+
+namespace zel::reports {
+
+namespace {
+
+using automation::ValueArray;
+using namespace fixed;
+using formats::RecordArea;
+
+// The operative ring pointer P and its complement.
+constexpr std::int32_t kRingPointer = 382;
+
+// A table of the coordinate protection: a 16-bit count, then up to `maximum` entries of two values.
+struct CoordinateTable {
+  std::int32_t count;
+  std::int32_t maximum;
+  std::string_view from;
+  std::string_view to;
+  int progressAfter;
+};
+
+constexpr CoordinateTable kCoordinateTables[] = {
+    {262256, 40, "B14", "C53", 80},
+    {262420, 40, "F14", "G53", 85},
+    {262584, 20, "J14", "K33", 90},
+    {262668, 20, "N14", "O33", 95},
+};
+constexpr std::int32_t kEntrySize = 4;
+
+constexpr Column kEntryColumns[] = {{ColumnKind::Scaled, 0, 0, 0.01}, {ColumnKind::Scaled, 2, 1, 0.01}};
+
+constexpr Column kOverloadColumns[] = {
+    {ColumnKind::Scaled, 0, 1, 0.01},
+    {ColumnKind::Scaled, 2, 2, 0.01},
+    {ColumnKind::Byte, 4, 3},
+};
+
+constexpr Column kOperativeColumns[] = {
+    {ColumnKind::Scaled, 2, 2, 0.01}, {ColumnKind::Scaled, 4, 3, 0.01},  {ColumnKind::Scaled, 10, 4, 0.01},
+    {ColumnKind::Short, 12, 5},       {ColumnKind::Scaled, 14, 6, 0.01}, {ColumnKind::Byte, 24, 7},
+    {ColumnKind::Scaled, 6, 8, 0.1},  {ColumnKind::Scaled, 0, 9, 0.1},   {ColumnKind::Flags, 0x11, 10},
+    {ColumnKind::Flags, 0x10, 18},    {ColumnKind::Flags, 0x13, 26},     {ColumnKind::Flags, 0x12, 34},
+    {ColumnKind::Flags, 0x15, 42},    {ColumnKind::Flags, 0x14, 50},     {ColumnKind::Flags, 0x17, 58},
+    {ColumnKind::Flags, 0x16, 66},    {ColumnKind::Byte, 29, 74},        {ColumnKind::Byte, 28, 75},
+};
+
+// Column B of an operative record: a date for the record kinds 0x91 and 0xA0, a time of day for the others.
+std::string dateOrTime(const Record& record) {
+  const std::uint8_t kind = record.u8(31);
+  return kind == 0x91 || kind == 0xA0 ? bcdDate(record, 0x19, 0x1A, 0x1B) : bcdTime(record, 0x1B, 0x1A, 0x19);
+}
+
+// The record that the pointer pair names, when the second word is the complement of the first; record 0
+// otherwise, and also for a pointer outside the ring.
+std::int32_t ringStart(std::span<const std::uint8_t> data, const RecordArea& ring) {
+  const Record pair(data, kRingPointer, 8);
+  const std::uint32_t p = pair.u32(0);
+  if (p + pair.u32(4) + 1 != 0) return 0;
+  const std::int64_t index = (static_cast<std::int64_t>(static_cast<std::int32_t>(p)) - ring.base) / ring.size;
+  return index >= 0 && index < ring.count ? static_cast<std::int32_t>(index) : 0;
+}
+
+void loadOverloads(ReportContext& context) {
+  const RecordArea& area = *formats::memoryMap(formats::LimiterType::Onk160B).overload;
+  ValueArray values(static_cast<std::size_t>(area.count), 4);
+  activateSheet(context, 2);
+  visitRecords(
+      context.data, area, 0, [&](const Record& record) { return checksumGood(record, area); },
+      [&](const Record& record, std::int32_t row) {
+        values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
+        fillColumns(values, row, record, kOverloadColumns, context.decimalSeparator);
+      });
+  context.out.writeCells("A5", "D3204", std::move(values));
+  context.out.updateStatus(context.status, 75);
+}
+
+// A count above the table's maximum writes the table empty.
+void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
+  ValueArray values(static_cast<std::size_t>(table.maximum), 2);
+  activateSheet(context, 3);
+  const std::int32_t count = Record(context.data, table.count, 2).u16(0);
+  if (count <= table.maximum) {
+    for (std::int32_t k = 0; k < count; ++k) {
+      const Record entry(context.data, table.count + 2 + k * kEntrySize, kEntrySize);
+      fillColumns(values, k, entry, kEntryColumns, context.decimalSeparator);
+    }
+  }
+  context.out.writeCells(table.from, table.to, std::move(values));
+  context.out.updateStatus(context.status, table.progressAfter);
+}
+
+void loadOperative(ReportContext& context) {
+  const RecordArea& ring = formats::memoryMap(formats::LimiterType::Onk160B).operative.records;
+  ValueArray values(static_cast<std::size_t>(ring.count), 76);
+  activateSheet(context, 4);
+  visitRecords(
+      context.data, ring, ringStart(context.data, ring),
+      [&](const Record& record) { return checksumGood(record, ring); },
+      [&](const Record& record, std::int32_t row) {
+        const auto r = static_cast<std::size_t>(row);
+        values.at(r, 0) = row;
+        values.at(r, 1) = dateOrTime(record);
+        fillColumns(values, row, record, kOperativeColumns, context.decimalSeparator);
+      });
+  context.out.updateStatus(context.status, 100);
+  context.out.writeCells("A7", "BX7174", std::move(values));
+}
+
+}  // namespace
+
+void loadOper160B(ReportContext& context) {
+  loadOverloads(context);
+  for (const CoordinateTable& table : kCoordinateTables) loadCoordinateTable(context, table);
+  loadOperative(context);
+}
+
+}  // namespace zel::reports

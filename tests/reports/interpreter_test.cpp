@@ -1,0 +1,125 @@
+#include "reports/core/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recording_output.h"
+
+namespace zel::reports {
+namespace {
+
+using test::ReaderFixture;
+using test::Recorded;
+
+// Readers for the tests: one writes a cell naming its line, one consumes its line and the next two,
+// one shows its own status and leaves the line to the loop.
+void writeLineCell(ReportContext& ctx) {
+  ctx.out.writeCell("A1", "A1", automation::Value(ctx.lineIndex));
+  ++ctx.lineIndex;
+}
+void consumeThree(ReportContext& ctx) { ctx.lineIndex += 3; }
+void showOwnStatus(ReportContext& ctx) { showStatus(ctx, "Загрузка в MS Excel...", 50); }
+void readField9(ReportContext& ctx) {
+  ctx.desc.integerField(ctx.lineIndex, 9);
+  ++ctx.lineIndex;
+}
+
+const TypeWord kTable[] = {{"Int", writeLineCell},
+                           {"Three", consumeThree},
+                           {"Fixed", showOwnStatus},
+                           {"Field9", readField9},
+                           {"None", nullptr}};
+
+std::string description(const std::vector<std::string>& items) {
+  std::string text = "head\tt.xltx\r\nsecond\r\n";
+  for (const std::string& item : items) text += item + "\r\n";
+  return text;
+}
+
+std::vector<std::int64_t> writtenLines(const test::RecordingOutput& out) {
+  std::vector<std::int64_t> lines;
+  for (const Recorded& event : out.only(Recorded::Kind::Cell)) lines.push_back(*event.value.integer());
+  return lines;
+}
+
+TEST(Interpreter, ShowsProgressBeforeEachLineAndEndsOnSheetOne) {
+  ReaderFixture f(description({"x\t\t\tInt", "x\t\t\tInt", "x\t\t\tInt", "x\t\t\tInt", "x\t\t\tInt", "x\t\t\tInt",
+                               "x\t\t\tInt", "x\t\t\tInt"}));
+  interpretDescription(f.ctx, kTable);
+  EXPECT_EQ(f.out.progressValues(), (std::vector<int>{0, 20, 30, 40, 50, 60, 70, 80, 90}));
+  EXPECT_EQ(f.out.only(Recorded::Kind::Status).front().from, kLoadingStatus);
+  EXPECT_EQ(writtenLines(f.out), (std::vector<std::int64_t>{2, 3, 4, 5, 6, 7, 8, 9}));
+  ASSERT_EQ(f.out.events.back().kind, Recorded::Kind::Sheet);
+  EXPECT_EQ(f.out.events.back().number, 1);
+  EXPECT_EQ(f.ctx.lineIndex, 10);
+}
+
+TEST(Interpreter, TwoLinesInterpretNothing) {
+  for (const char* text : {"", "head\tt.xltx", "head\tt.xltx\r\nsecond\r\n"}) {
+    ReaderFixture f(text);
+    interpretDescription(f.ctx, kTable);
+    EXPECT_EQ(f.out.progressValues(), std::vector<int>{0}) << text;
+    EXPECT_EQ(f.out.events.back().kind, Recorded::Kind::Sheet);
+  }
+}
+
+TEST(Interpreter, PassesOverWordsWithoutAReader) {
+  ReaderFixture f(description(
+      {"x\t\t\tInt ", "x\t\t\tint", "x\t\t\t Int", "x\t\t\tNone", "x\t\t\tCycleInt", "x\t\t\tInt\textra", "x\t\t\t"}));
+  interpretDescription(f.ctx, kTable);
+  EXPECT_EQ(writtenLines(f.out), std::vector<std::int64_t>{7});
+  EXPECT_EQ(f.ctx.lineIndex, 9);
+}
+
+TEST(Interpreter, AReaderMayConsumeSeveralLines) {
+  ReaderFixture f(description({"x\t\t\tThree", "x\t\t\tInt", "x\t\t\tInt", "x\t\t\tInt"}));
+  interpretDescription(f.ctx, kTable);
+  EXPECT_EQ(writtenLines(f.out), std::vector<std::int64_t>{5});
+  EXPECT_EQ(f.out.progressValues(), (std::vector<int>{0, 33, 83}));
+}
+
+TEST(Interpreter, AReadersStatusTextStaysForTheLinesAfterIt) {
+  ReaderFixture f(description({"x\t\t\tInt", "x\t\t\tFixed", "x\t\t\tInt"}));
+  interpretDescription(f.ctx, kTable);
+  std::vector<std::string> texts;
+  for (const Recorded& event : f.out.only(Recorded::Kind::Status)) texts.push_back(event.from);
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string(kLoadingStatus), std::string(kLoadingStatus),
+                                             std::string(kLoadingStatus), "Загрузка в MS Excel...",
+                                             "Загрузка в MS Excel..."}));
+}
+
+TEST(Interpreter, ALineWithoutATypeFieldEndsTheReportNamingIt) {
+  struct Case {
+    std::vector<std::string> items;
+    int line, field;
+  };
+  const Case cases[] = {
+      {{"x\t\t\tInt", "x\t\tshort"}, 3, 3},
+      {{"x\t\t\tInt", ""}, 3, 3},  // an empty item line
+      {{"x\t\t\tField9\t1\t2\t3\t4\t5\tnine"}, 2, 9},
+      {{"x\t\t\tField9\t1\t2"}, 2, 9},
+  };
+  for (const Case& c : cases) {
+    ReaderFixture f(description(c.items));
+    try {
+      interpretDescription(f.ctx, kTable);
+      ADD_FAILURE() << "no error";
+    } catch (const DescriptionError& error) {
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_EQ(error.field(), c.field);
+    }
+    EXPECT_NE(f.out.events.back().kind, Recorded::Kind::Sheet);  // sheet 1 is not activated on an error
+  }
+}
+
+TEST(Interpreter, KnowsTheThirteenTypeWordsInOrder) {
+  std::vector<std::string_view> words;
+  for (const TypeWord& entry : typeWords()) words.push_back(entry.word);
+  EXPECT_EQ(words, (std::vector<std::string_view>{"Int", "UShortInt", "ShortInt", "Char", "UChar", "Hex", "Time",
+                                                  "Data", "Float", "AddrCycle", "Oper160C", "Oper160B", "Oper140"}));
+}
+
+}  // namespace
+}  // namespace zel::reports
