@@ -149,7 +149,7 @@ void TForm_LMX_Main::nameForAssistiveTools() {
       {Edit_CO_DateUd, Label_CO_DateUd->text()},
       {Edit_CO_DataSchit, Label_CO_DataSchit->text()},
   };
-  static_assert(std::size(captioned) == kIdentificationEditCount);
+  static_assert(std::size(captioned) == zel::formats::kEditableLineCount);
   for (const auto& [edit, caption] : captioned) {
     edit->setAccessibleName(caption.simplified());
     if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()))
