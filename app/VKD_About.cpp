@@ -2,6 +2,7 @@
 
 #include "app/VKD_Main.h"
 #include "app/widgets/badge_shape.h"
+#include "app/widgets/bgr_color.h"
 #include "app/widgets/pictures.h"
 #include "platform/file_version.h"
 

@@ -97,7 +97,7 @@ std::array<QLineEdit*, zel::formats::kEditableLineCount> TForm_LMX_Main::Identif
           Edit_K_Vlad,  Edit_CO_Org, Edit_CO_FIO, Edit_CO_NUd,  Edit_CO_DateUd, Edit_CO_DataSchit, Edit_K_RN};
 }
 
-std::array<ChartWidget*, zel::formats::kChartCount> TForm_LMX_Main::Charts() const {
+std::array<zel::app::ChartWidget*, zel::formats::kChartCount> TForm_LMX_Main::Charts() const {
   static_assert(int(zel::formats::ChartId::Load) == 0 && int(zel::formats::ChartId::Error) == 1 &&
                 int(zel::formats::ChartId::Mode) == 2);
   return {Chart_M, Chart_ERR, Chart_RN};

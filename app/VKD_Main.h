@@ -63,7 +63,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   // Edits of the identification, in the order ClearView empties them.
   std::array<QLineEdit*, zel::formats::kEditableLineCount> IdentificationEdits() const;
   // Chart_M, Chart_ERR, Chart_RN, indexed by zel::formats::ChartId.
-  std::array<ChartWidget*, zel::formats::kChartCount> Charts() const;
+  std::array<zel::app::ChartWidget*, zel::formats::kChartCount> Charts() const;
   // Shows `Integrity` in the verdict table and the charts.
   void ShowIntegrity();
   // Shows `button` of the command group released.

@@ -8,6 +8,7 @@
 #include <QStyleOptionFrame>
 
 #include "app/VKD_Main.h"
+#include "app/widgets/bgr_color.h"
 #include "app/widgets/pictures.h"
 #include "app/widgets/typed_length_validator.h"
 
@@ -182,6 +183,6 @@ void TForm_LMX_Main::applyPictures() {
   static_assert(std::size(chartTitles) == std::tuple_size_v<decltype(charts)>);
   for (std::size_t i = 0; i < charts.size(); ++i) {
     charts[i]->setTitle(chartTitles[i]);
-    charts[i]->setBackground(ChartWidget::standardBackground(static_cast<zel::formats::ChartId>(i)));
+    charts[i]->setBackground(zel::app::ChartWidget::standardBackground(static_cast<zel::formats::ChartId>(i)));
   }
 }

@@ -20,7 +20,7 @@ using zel::app::SelectionAction;
 // The verdict table is not repainted while a file goes in; afterwards it is laid out anew with its rows.
 class VerdictTableBatch {
  public:
-  explicit VerdictTableBatch(VerdictTable& table) : table_(table) { table_.setUpdatesEnabled(false); }
+  explicit VerdictTableBatch(zel::app::VerdictTable& table) : table_(table) { table_.setUpdatesEnabled(false); }
   ~VerdictTableBatch() {
     table_.setUpdatesEnabled(true);
     table_.doItemsLayout();
@@ -29,7 +29,7 @@ class VerdictTableBatch {
   VerdictTableBatch& operator=(const VerdictTableBatch&) = delete;
 
  private:
-  VerdictTable& table_;
+  zel::app::VerdictTable& table_;
 };
 
 // An edit shows a text that is longer than its width from the first character, as a fresh edit does.
@@ -67,7 +67,7 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 
   const zel::app::SelectionRoute route = zel::app::routeSelection(path, entry.subItems[0]);
   if (route.action == SelectionAction::Load) {
-    RecorderFormat() = route.selector;
+    RecorderFormat() = zel::formats::selectorOf(*route.format);
     LoadRecorderFile(path);
   } else if (route.action == SelectionAction::Recognise) {
     recogniseAndLoad(path);
@@ -84,8 +84,8 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 void TForm_LMX_Main::recogniseAndLoad(const QString& path) {
   TypeChosen = false;
   PassportLines[0].clear();
-  if (const std::optional<int> selector = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
-    RecorderFormat() = *selector;
+  if (const auto format = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
+    RecorderFormat() = zel::formats::selectorOf(*format);
     LoadRecorderFile(path);
     TypeChosen = true;
     return;
@@ -105,7 +105,7 @@ void TForm_LMX_Main::SpeedButton_OpenClick() {
   Panel_Info->setEnabled(false);
   if (BusyFlag == 1) return;
 
-  RecorderFormat() = zel::app::kSelectorDmx;
+  RecorderFormat() = zel::formats::selectorOf(zel::formats::RecorderFormat::DmxFile);
   // The dialog works with native paths; the program keeps the current file in drive-letter form.
   zel::platform::FileDialogState dialog = OpenDialog_RP;
   dialog.fileName = zel::platform::nativeFilePath(CurrentFile());

@@ -1,7 +1,7 @@
 #include "app/VKD_SelOHK.h"
 
-#include "app/logic/recognition.h"
 #include "app/widgets/badge_shape.h"
+#include "formats/recorder_format.h"
 
 TForm_SelOHK* Form_SelOHK = nullptr;
 
@@ -25,14 +25,16 @@ static_assert(std::size(kBadges) == kLimiterBadgeCount);
 
 struct BadgeFormat {
   LimiterBadge badge;
-  int selector;
+  zel::formats::RecorderFormat format;
 };
 
 // The order in which OK looks for the marked badge, and the format each one names.
 constexpr BadgeFormat kOkOrder[] = {
-    {LimiterBadge::K140, zel::app::kSelectorBin140Win}, {LimiterBadge::M140, zel::app::kSelectorSai140M},
-    {LimiterBadge::B160, zel::app::kSelectorQir160B},   {LimiterBadge::C160, zel::app::kSelectorSai160C},
-    {LimiterBadge::M160, zel::app::kSelectorQir160M},
+    {LimiterBadge::K140, zel::formats::RecorderFormat::Bin140Win},
+    {LimiterBadge::M140, zel::formats::RecorderFormat::Sai140M},
+    {LimiterBadge::B160, zel::formats::RecorderFormat::Qir160B},
+    {LimiterBadge::C160, zel::formats::RecorderFormat::Sai160C},
+    {LimiterBadge::M160, zel::formats::RecorderFormat::Qir160M},
 };
 static_assert(std::size(kOkOrder) == kLimiterBadgeCount);
 
@@ -89,7 +91,7 @@ void TForm_SelOHK::markBadge(LimiterBadge marked) {
 
 void TForm_SelOHK::Button_OkClick() {
   for (const BadgeFormat& entry : kOkOrder) {
-    if (Tag(entry.badge) == 1) main_->RecorderFormat() = entry.selector;
+    if (Tag(entry.badge) == 1) main_->RecorderFormat() = zel::formats::selectorOf(entry.format);
   }
   // Confirmed even with nothing marked: the file is then read as the selector already says.
   main_->TypeChosen = true;

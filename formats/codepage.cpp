@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "formats/utf8.h"
+
 namespace zel::formats {
 
 namespace {
@@ -92,44 +94,16 @@ void appendUtf8(std::string& out, char32_t c) {
 
 constexpr char32_t kMalformed = 0xFFFFFFFF;
 
-// The shape of a UTF-8 sequence by its lead byte.
-struct Utf8Lead {
-  std::size_t length;
-  char32_t bits;     // the lead byte's value bits
-  char32_t minimum;  // smallest value this length may encode
-};
-
-constexpr Utf8Lead leadOf(std::uint8_t lead) {
-  if (lead < 0x80) return {1, lead, 0};
-  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu, 0x80};
-  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu, 0x800};
-  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u, 0x10000};
-  return {0, 0, 0};
-}
-
-// Decodes one UTF-8 character at `text[pos]` and advances `pos`; a malformed sequence (stray or missing
-// continuation byte, overlong form, surrogate, value above U+10FFFF) yields kMalformed and advances by one.
+// Decodes one UTF-8 character at `text[pos]` and advances `pos`; a malformed sequence yields kMalformed and
+// advances by one.
 char32_t nextUtf8(std::string_view text, std::size_t& pos) {
-  const Utf8Lead lead = leadOf(static_cast<std::uint8_t>(text[pos]));
-  if (lead.length == 0 || text.size() - pos < lead.length) {
+  const Utf8Char c = decodeUtf8(text.substr(pos));
+  if (c.length == 0) {
     ++pos;
     return kMalformed;
   }
-  char32_t c = lead.bits;
-  for (std::size_t i = 1; i < lead.length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return kMalformed;
-    }
-    c = (c << 6) | (next & 0x3Fu);
-  }
-  if (c < lead.minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return kMalformed;
-  }
-  pos += lead.length;
-  return c;
+  pos += c.length;
+  return c.value;
 }
 
 char toCp1251(char32_t c) {

@@ -26,6 +26,9 @@ enum class RecorderFormat {
   ZelFile,        // reader-device .zel: no layout of its own, never written
 };
 
+// The selector value of `format`: the open dialog's filter index.
+constexpr int selectorOf(RecorderFormat format) { return static_cast<int>(format); }
+
 // The memory images and the program's two buffers for them: `Image140` receives the image of an ONK-140, `Image`
 // the image of every other type; each buffer is longer than its image.
 inline constexpr std::size_t kImage140Size = 0x6000;       // bytes of an ONK-140 memory image

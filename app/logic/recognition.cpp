@@ -10,55 +10,7 @@ namespace zel::app {
 
 namespace {
 
-// clang-format off
-// ONK-160М: absolute offsets.
-constexpr std::array<ProbeBlock, 14> kProbe160M{{
-    {0, 26},   {184, 26},  // identification
-    {26, 5},   {210, 5},   // characteristic number 1
-    {32, 5},   {216, 5},   // characteristic number 2
-    {38, 46},  {222, 46},  // loading cycles 1
-    {84, 46},  {268, 46},  // loading cycles 2
-    {130, 33}, {314, 33},  // mechanism working time
-    {164, 4},  {348, 4},   // engine hours
-}};
-
-// ONK-160Б: absolute offsets.
-constexpr std::array<ProbeBlock, 12> kProbe160B{{
-    {0, 44},   {176, 44},  // identification
-    {44, 5},   {220, 5},   // characteristic number
-    {49, 43},  {225, 43},  // loading cycles
-    {92, 43},  {268, 43},  // working cycles
-    {135, 21}, {311, 21},  // mechanism working time
-    {156, 4},  {332, 4},   // engine hours
-}};
-
-// ONK-160С: offsets relative to 232320.
-constexpr std::array<ProbeBlock, 14> kProbe160C{{
-    {0, 94},   {332, 94},   // limiter identification
-    {94, 104}, {426, 104},  // crane identification
-    {198, 5},  {530, 5},    // characteristic number
-    {203, 50}, {535, 50},   // loading cycles
-    {253, 46}, {585, 46},   // working cycles
-    {299, 17}, {631, 17},   // mechanism working time
-    {316, 4},  {648, 4},    // engine hours
-}};
-
-// ONK-140М: offsets relative to 264000, one copy of each block.
-constexpr std::array<ProbeBlock, 5> kProbe140M{{
-    {0, 4},    // installation date
-    {4, 7},    // crane operating time
-    {11, 21},  // working cycles
-    {32, 12},  // entered limits
-    {66, 50},  // additional information
-}};
-// clang-format on
-
-constexpr std::array<ProbeStage, 4> kStages{{
-    {u"ОНК-160М", kSelectorQir160M, 7, 0, kProbe160M},
-    {u"ОНК-160Б", kSelectorQir160B, 6, 0, kProbe160B},
-    {u"ОНК-160С", kSelectorSai160C, 7, 232320, kProbe160C},
-    {u"ОНК-140М", kSelectorSai140M, 1, 264000, kProbe140M},
-}};
+using formats::RecorderFormat;
 
 QString extensionOf(const QString& fileName) {
   const QString name = fileName.mid(fileName.lastIndexOf(u'\\') + 1);
@@ -67,8 +19,6 @@ QString extensionOf(const QString& fileName) {
 }
 
 }  // namespace
-
-const std::array<ProbeStage, 4>& probeStages() { return kStages; }
 
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length) {
   if (offset < 0 || length <= 0) return true;
@@ -80,17 +30,17 @@ bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int
   return !formats::blockChecksumGood(block);
 }
 
-int countBadBlocks(const QString& nativePath, const ProbeStage& stage) {
+int countBadBlocks(const QString& nativePath, const formats::ProbeStage& stage) {
   int bad = 0;
-  for (const ProbeBlock& b : stage.blocks) {
-    if (IsBlockChecksumBad(nativePath, stage.base + b.offset, b.length)) ++bad;
+  for (const formats::ProbeBlock& b : stage.blocks) {
+    if (IsBlockChecksumBad(nativePath, b.offset, b.length)) ++bad;
   }
   return bad;
 }
 
-std::optional<int> recogniseRecorderFile(const QString& nativePath) {
-  for (const ProbeStage& stage : kStages) {
-    if (countBadBlocks(nativePath, stage) < stage.badLimit) return stage.selector;
+std::optional<formats::RecorderFormat> recogniseRecorderFile(const QString& nativePath) {
+  for (const formats::ProbeStage& stage : formats::probeStages()) {
+    if (countBadBlocks(nativePath, stage) < stage.badLimit) return stage.format;
   }
   return std::nullopt;
 }
@@ -98,9 +48,9 @@ std::optional<int> recogniseRecorderFile(const QString& nativePath) {
 SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) {
   const QString ext = extensionOf(fileName);
   const bool zel = ext == u".zel";
-  if (ext == u".bin" || (zel && sizeText == u"24 КБ")) return {SelectionAction::Load, kSelectorBin140Win};
-  if (ext == u".dmx") return {SelectionAction::Load, kSelectorDmx};
-  if (ext == u".sai" || ext == u".qir" || (zel && sizeText == u"264 КБ")) return {SelectionAction::Recognise, 0};
+  if (ext == u".bin" || (zel && sizeText == u"24 КБ")) return {SelectionAction::Load, RecorderFormat::Bin140Win};
+  if (ext == u".dmx") return {SelectionAction::Load, RecorderFormat::DmxFile};
+  if (ext == u".sai" || ext == u".qir" || (zel && sizeText == u"264 КБ")) return {SelectionAction::Recognise, {}};
   return {};
 }
 

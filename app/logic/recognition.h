@@ -5,58 +5,34 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
+
+#include "formats/probe_tables.h"
+#include "formats/recorder_format.h"
 
 namespace zel::app {
-
-// Format selector values (the open dialog's filter indexes) that selection and recognition set.
-inline constexpr int kSelectorBin140Win = 2;
-inline constexpr int kSelectorSai140M = 3;
-inline constexpr int kSelectorSai160C = 4;
-inline constexpr int kSelectorQir160M = 5;
-inline constexpr int kSelectorQir160B = 6;
-inline constexpr int kSelectorDmx = 7;
-
-// A block of the file: its last byte is its checksum byte.
-struct ProbeBlock {
-  std::int32_t offset;  // relative to the stage's base
-  std::int32_t length;
-};
-
-struct ProbeStage {
-  const char16_t* typeName;  // "ОНК-160М"
-  int selector;
-  int badLimit;  // the stage passes with fewer bad blocks than this
-  std::int32_t base;
-  std::span<const ProbeBlock> blocks;  // bank 0 before bank 1 of each block
-};
-
-// ONK-160М, ONK-160Б, ONK-160С, ONK-140М: the order in which the stages run.
-const std::array<ProbeStage, 4>& probeStages();
 
 // True when the block of `length` bytes at `offset` in the file at `nativePath` fails the block checksum.
 // Bytes beyond the end of the file count as zero; a file that cannot be opened makes every block bad.
 // The file is opened and closed for each block.
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length);
 
-int countBadBlocks(const QString& nativePath, const ProbeStage& stage);
+int countBadBlocks(const QString& nativePath, const formats::ProbeStage& stage);
 
-// The selector of the first stage that passes, running each stage only while none before it has;
+// The format of the first probe stage that passes, running each stage only while none before it has;
 // none when no stage passes.
-std::optional<int> recogniseRecorderFile(const QString& nativePath);
+std::optional<formats::RecorderFormat> recogniseRecorderFile(const QString& nativePath);
 
 enum class SelectionAction {
   None,       // nothing is loaded
-  Load,       // load with `selector`
+  Load,       // load as `format`
   Recognise,  // probe the file, then load or ask the user
 };
 
 struct SelectionRoute {
   SelectionAction action = SelectionAction::None;
-  int selector = 0;  // with Load only
+  std::optional<formats::RecorderFormat> format;  // with Load only
 
   bool operator==(const SelectionRoute&) const = default;
 };

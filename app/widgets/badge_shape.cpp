@@ -1,5 +1,7 @@
 #include "app/widgets/badge_shape.h"
 
+#include "app/widgets/bgr_color.h"
+
 #include <QLabel>
 #include <QPainter>
 

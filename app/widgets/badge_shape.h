@@ -10,11 +10,6 @@ class QLabel;
 
 namespace zel::app {
 
-// A colour written as 0xBBGGRR (blue in the high byte).
-constexpr QRgb rgbFromBgr(std::uint32_t bgr) {
-  return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 class BadgeShape : public QWidget {
   Q_OBJECT
  public:

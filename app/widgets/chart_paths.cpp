@@ -10,11 +10,6 @@ namespace zel::app {
 
 using formats::ChartPoint;
 
-QColor colorFromBgr(std::uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 QPointF PlotMapping::map(double dataX, double dataY) const {
   const double fx = (dataX - x.minimum) / (x.maximum - x.minimum);
   const double fy = (dataY - y.minimum) / (y.maximum - y.minimum);

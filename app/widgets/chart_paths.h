@@ -17,9 +17,6 @@
 
 namespace zel::app {
 
-// A colour value 0xBBGGRR (red in the low byte) as a QColor.
-QColor colorFromBgr(std::uint32_t bgr);
-
 // Data coordinates to widget coordinates: the axis minimum at the plot's left/bottom edge, the maximum
 // at its right/top edge.
 struct PlotMapping {

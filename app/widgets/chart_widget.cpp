@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/widgets/bgr_color.h"
 #include "app/widgets/chart_paths.h"
-#include "app/widgets/widget_resources.h"
+#include "app/widgets/pictures.h"
+
+namespace zel::app {
 
 using zel::app::AxisScale;
 using zel::formats::ChartData;
@@ -136,7 +139,7 @@ void ChartWidget::setBackground(const QPixmap& picture) {
 QPixmap ChartWidget::standardBackground(ChartId chart) {
   const auto index = static_cast<std::size_t>(chart);
   if (index >= kBackgroundPictures.size()) return {};
-  return zel::app::svgPixmap(QString::fromLatin1(kBackgroundPictures[index]), QSize(240, 160));
+  return zel::app::svgPicture(QString::fromLatin1(kBackgroundPictures[index]), QSize(240, 160));
 }
 
 AxisScale ChartWidget::leftScale(double plotHeight) const {
@@ -322,7 +325,7 @@ void ChartWidget::drawSeries(QPainter& painter, const Layout& layout) const {
   constexpr qreal pad = kLineWidth;
   painter.setClipRect(layout.plot.adjusted(-pad, -pad, pad, pad));
   for (const auto& path : zel::app::colourPaths(data_.line, mapping, ratio)) {
-    QPen pen(zel::app::colorFromBgr(path.color), kLineWidth);
+    QPen pen(QColor(zel::app::rgbFromBgr(path.color)), kLineWidth);
     painter.setPen(pen);
     for (const QPolygonF& polyline : path.polylines) painter.drawPolyline(polyline);
     if (!path.segments.empty()) painter.drawLines(path.segments.data(), static_cast<int>(path.segments.size()));
@@ -336,3 +339,5 @@ void ChartWidget::drawSeries(QPainter& painter, const Layout& layout) const {
   for (const QPointF& mark : zel::app::errorMarks(data_.errors, mapping))
     painter.drawPixmap((mark - half).toPoint(), sprite);
 }
+
+}  // namespace zel::app

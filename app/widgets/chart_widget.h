@@ -15,6 +15,8 @@
 //
 // The chart is drawn once into a cached picture whenever its data, texts or size change; a repaint only
 // copies that picture.
+namespace zel::app {
+
 class ChartWidget : public QWidget {
   Q_OBJECT
  public:
@@ -81,3 +83,5 @@ class ChartWidget : public QWidget {
   QPixmap backgroundScaled_;  // background_ at the size it was last drawn
   QPixmap frame_;             // the whole chart as last drawn
 };
+
+}  // namespace zel::app

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "app/widgets/widget_resources.h"
+#include "app/widgets/pictures.h"
+
+namespace zel::app {
 
 using zel::formats::CellIcon;
 using zel::formats::RowGroup;
@@ -35,7 +37,7 @@ const std::array<QString, 2> kGroupCaptions{QStringLiteral("Долговреме
 QIcon loadIcon(const char* path) {
   QIcon icon;
   for (qreal ratio : {1.0, 2.0})
-    icon.addPixmap(zel::app::svgPixmap(QString::fromLatin1(path), QSize(kIconSide, kIconSide), ratio));
+    icon.addPixmap(zel::app::svgPicture(QString::fromLatin1(path), QSize(kIconSide, kIconSide), ratio));
   return icon;
 }
 
@@ -239,3 +241,5 @@ QString VerdictTable::cellText(int row, int bank) const {
   const QTreeWidgetItem* item = rowItem(row);
   return item && bank >= 0 && bank <= 1 ? item->text(bankColumn(bank)) : QString();
 }
+
+}  // namespace zel::app

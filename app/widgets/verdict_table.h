@@ -13,6 +13,8 @@
 //
 // Rows keep their index in build order. setRows() rebuilds the items only when the rows change in number,
 // name or group; otherwise it touches just the cells that changed.
+namespace zel::app {
+
 class VerdictTable : public QTreeWidget {
   Q_OBJECT
  public:
@@ -55,3 +57,5 @@ class VerdictTable : public QTreeWidget {
   std::vector<QTreeWidgetItem*> rowItems_;
   std::vector<zel::formats::VerdictRow> rows_;  // what is shown
 };
+
+}  // namespace zel::app

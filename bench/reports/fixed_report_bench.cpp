@@ -15,6 +15,7 @@
 #include "reports/automation/number_text.h"
 #include "reports/core/fixed_readers.h"
 #include "tools/samplegen/sample_files.h"
+#include "workbook_output.h"
 
 namespace zel::reports {
 namespace {
@@ -36,28 +37,6 @@ const std::vector<std::uint8_t>& sampleBytes(const ReportKind& kind) {
   if (bytes.empty()) bytes = tools::makeSampleFile(kind.sample, 7).bytes;
   return bytes;
 }
-
-// The reader's calls applied to a workbook opened from the template.
-class WorkbookOutput final : public ReportOutput {
- public:
-  explicit WorkbookOutput(std::shared_ptr<automation::Workbook> workbook)
-      : workbook_(std::move(workbook)), sheet_(workbook_->worksheet(1)) {}
-  void activateSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
-  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
-    sheet_.range(from, to).setValue(value);
-  }
-  void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
-    sheet_.range(from, to).setValue(values);
-  }
-  void updateStatus(std::string_view status, int progress) override {
-    benchmark::DoNotOptimize(status.data());
-    benchmark::DoNotOptimize(progress);
-  }
-
- private:
-  std::shared_ptr<automation::Workbook> workbook_;
-  automation::Worksheet sheet_;
-};
 
 // Keeps the range writes, for the baseline.
 struct TableWrite {
@@ -94,7 +73,7 @@ std::filesystem::path templatePath() { return ZEL_BENCH_TEMPLATE; }
 std::filesystem::path reportOnce(const ReportKind& kind) {
   const ReportDescription desc;
   auto workbook = automation::Application::instance().openWorkbook(templatePath());
-  WorkbookOutput out(workbook);
+  test::WorkbookOutput out(workbook);
   ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
   kind.reader(context);
   return workbook->show();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/widgets/bgr_color.h"
 #include "app/widgets/chart_paths.h"
 #include "app/widgets/chart_widget.h"
 #include "bench/median_reporter.h"
@@ -59,7 +60,7 @@ void drawBaseline(benchmark::State& state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(zel::app::colorFromBgr(kGreen), ChartWidget::kLineWidth));  // the chart's pen
+    painter.setPen(QPen(QColor(zel::app::rgbFromBgr(kGreen)), zel::app::ChartWidget::kLineWidth));  // the chart's pen
     painter.drawPolyline(polyline);
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
@@ -67,10 +68,10 @@ void drawBaseline(benchmark::State& state) {
 }
 
 void repaintChart(benchmark::State& state, const ChartData& data, bool newData) {
-  ChartWidget chart;
+  zel::app::ChartWidget chart;
   chart.resize(kSize);
   chart.setTitle(QStringLiteral("Загрузка крана, %"));
-  chart.setBackground(ChartWidget::standardBackground(zel::formats::ChartId::Load));
+  chart.setBackground(zel::app::ChartWidget::standardBackground(zel::formats::ChartId::Load));
   chart.setData(data);
   QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {

@@ -72,11 +72,8 @@ RangeRef rangeFromNames(std::string_view first, std::string_view last) {
 }
 
 void appendColumnName(std::string& out, std::uint32_t column) {
-  char letters[kMaxColumnLetters + 1];
-  std::size_t n = 0;
-  for (std::uint32_t c = column + 1; c > 0 && n < sizeof letters; c = (c - 1) / 26)
-    letters[n++] = static_cast<char>('A' + (c - 1) % 26);
-  while (n > 0) out += letters[--n];
+  char letters[4];
+  out.append(letters, writeColumnName(letters, column));
 }
 
 void appendCellName(std::string& out, CellRef cell) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,16 @@ CellRef cellFromName(std::string_view name);
 
 // The range between two cells in A1 notation, in whichever corners they stand.
 RangeRef rangeFromNames(std::string_view first, std::string_view last);
+
+// Writes the letters of `column` (0 is "A", 16383 "XFD"; four letters at most) at `out` and returns the end.
+inline char* writeColumnName(char* out, std::uint32_t column) {
+  char letters[4];
+  std::size_t n = 0;
+  for (std::uint32_t c = column + 1; c > 0 && n < sizeof letters; c = (c - 1) / 26)
+    letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+  while (n > 0) *out++ = letters[--n];
+  return out;
+}
 
 void appendColumnName(std::string& out, std::uint32_t column);
 void appendCellName(std::string& out, CellRef cell);

@@ -3,33 +3,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "formats/utf8.h"
+
 namespace zel::automation::xml {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Length of the UTF-8 sequence at the front of `s`, 0 when it is not one.
-std::size_t utf8Length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto cont = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
-  const unsigned char lead = b(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && b(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (lead == 0xF0 && b(1) < 0x90) return 0;
-    if (lead == 0xF4 && b(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
 
 void appendHexEscape(std::string& out, unsigned value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -54,7 +34,7 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
     const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x80) {
-      const std::size_t n = utf8Length(text.substr(i));
+      const std::size_t n = formats::decodeUtf8(text.substr(i)).length;
       if (n == 0) {
         out += kReplacement;
         ++i;
@@ -109,11 +89,7 @@ class ShortElement {
   }
   ShortElement& cellStart(CellRef cell, std::uint32_t style) {
     add("<c r=\"");
-    char letters[4];
-    std::size_t n = 0;
-    for (std::uint32_t c = cell.column + 1; c > 0 && n < sizeof letters; c = (c - 1) / 26)
-      letters[n++] = static_cast<char>('A' + (c - 1) % 26);
-    while (n > 0) *end_++ = letters[--n];
+    end_ = writeColumnName(end_, cell.column);
     number(cell.row + 1).add("\"");
     if (style != 0) add(" s=\"").number(style).add("\"");
     return *this;

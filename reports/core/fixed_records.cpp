@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "formats/checksum.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports::fixed {
@@ -18,12 +17,6 @@ void activateSheet(ReportContext& context, std::int32_t sheet) {
   context.sheetIndex = sheet;
   context.out.activateSheet(sheet);
 }
-
-bool checksumGood(const Record& record, const formats::RecordArea& area) {
-  return formats::blockChecksumGood(record.first(area.covered));
-}
-
-bool isBcdDay(std::uint8_t day) { return day >= 0x01 && day <= 0x31 && (day & 0x0F) <= 9; }
 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {
   return hexText(record.u8(day)) + '.' + hexText(record.u8(month)) + '.' + hexText(record.u8(year));

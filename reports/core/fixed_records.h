@@ -1,15 +1,15 @@
 #pragma once
 
-// What the fixed readers share: records read from the data file with the bytes past its end as zero, the
-// visit of a record area as a ring, and the columns that are plain renderings of record bytes.
+// What the fixed readers share: records read from the data file with the bytes past its end as zero, and
+// the columns that are plain renderings of record bytes. The rings themselves are the tables of
+// formats/rings.h, visited by the one ring visit.
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "formats/memory_maps.h"
-#include "formats/ring_visit.h"
+#include "formats/rings.h"
 #include "reports/automation/value.h"
 #include "reports/core/report_context.h"
 
@@ -39,12 +39,6 @@ class Record {
 // Makes `sheet` the current worksheet unless it is already.
 void activateSheet(ReportContext& context, std::int32_t sheet);
 
-// Whether the first `area.covered` bytes of `record` pass the block checksum.
-bool checksumGood(const Record& record, const formats::RecordArea& area);
-
-// Whether `day` is a BCD day of the month from 01 to 31.
-bool isBcdDay(std::uint8_t day);
-
 // BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
 std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
@@ -69,20 +63,9 @@ struct Column {
 void fillColumns(automation::ValueArray& table, std::int32_t row, const Record& record, std::span<const Column> columns,
                  char decimalSeparator);
 
-// Visits the records of `area` as a ring from `start` (a start outside the area starts at record 0):
-// `good(record)` judges each record in visiting order, `fill(record, row)` makes the row of each good one.
-// Returns the number of good records.
-template <class Good, class Fill>
-std::int32_t visitRecords(std::span<const std::uint8_t> data, const formats::RecordArea& area, std::int32_t start,
-                          Good&& good, Fill&& fill) {
-  Record record;
-  return formats::visitRing(
-      area.count, start,
-      [&](std::int32_t slot) {
-        record = Record(data, area.offsetOf(slot), area.size);
-        return good(record);
-      },
-      [&](std::int32_t, std::int32_t row) { fill(record, row); });
+// Record `slot` of `ring`.
+inline Record recordAt(std::span<const std::uint8_t> data, const formats::Ring& ring, std::int32_t slot) {
+  return Record(data, ring.records.offsetOf(slot), ring.records.size);
 }
 
 }  // namespace zel::reports::fixed

@@ -4,23 +4,25 @@
 #include <string>
 
 #include "reports/core/fixed_readers.h"
+#include "reports/core/ring_table.h"
+#include "reports/core/simple_items.h"
 
 namespace zel::reports {
 
 namespace {
 
-// Each reader's own issue fills in its entry; until then its word is passed over like an unknown one.
+// The thirteen type words with their readers, in the order they are compared.
 constexpr std::array<TypeWord, 13> kTypeWords{{
-    {"Int", nullptr},
-    {"UShortInt", nullptr},
-    {"ShortInt", nullptr},
-    {"Char", nullptr},
-    {"UChar", nullptr},
-    {"Hex", nullptr},
-    {"Time", nullptr},
-    {"Data", nullptr},
-    {"Float", nullptr},
-    {"AddrCycle", nullptr},
+    {"Int", ReadInt},
+    {"UShortInt", ReadUShortInt},
+    {"ShortInt", ReadShortInt},
+    {"Char", ReadChar},
+    {"UChar", ReadUChar},
+    {"Hex", ReadHex},
+    {"Time", ReadTime},
+    {"Data", ReadData},
+    {"Float", ReadFloat},
+    {"AddrCycle", ReadAddrCycle},
     {"Oper160C", loadOper160C},
     {"Oper160B", loadOper160B},
     {"Oper140", loadOper140},

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "formats/memory_maps.h"
+#include "formats/rings.h"
 #include "reports/core/fixed_readers.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
@@ -14,7 +14,6 @@ namespace {
 
 using automation::ValueArray;
 using namespace fixed;
-using formats::RecordArea;
 using namespace std::chrono;
 
 // One field of a time stamp: a BCD byte whose tens lie under `tensMask`, and the text that replaces a
@@ -91,32 +90,32 @@ void fillRow(ValueArray& values, std::int32_t row, const Record& record, const S
 }  // namespace
 
 void loadOper140(ReportContext& context) {
-  const RecordArea& ring = formats::memoryMap(formats::LimiterType::Onk140M).operative.records;
-  ValueArray values(static_cast<std::size_t>(ring.count), 35);
+  const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140M, formats::RingId::Operative);
+  const std::int32_t count = ring.records.count;
+  ValueArray values(static_cast<std::size_t>(count), 35);
   activateSheet(context, 2);
 
   // The stamp of the record being visited, when it is good and names a date.
   std::optional<Stamp> stamp;
-  const auto good = [&](const Record& record) {
+  const auto good = [&](std::int32_t n) {
     stamp.reset();
-    if (checksumGood(record, ring)) stamp = stampOf(record, context.localNow());
+    if (formats::recordGood(ring, context.data, n))
+      stamp = stampOf(recordAt(context.data, ring, n), context.localNow());
     return stamp.has_value();
   };
 
   // Pass 1: the newest record, the lowest-numbered of equal stamps; record 0 when none is later than 1999.
   std::int32_t newest = 0;
   local_seconds latest = local_days(year(1999) / January / 1);
-  formats::visitRing(
-      ring.count, 0, [&](std::int32_t n) { return good(Record(context.data, ring.offsetOf(n), ring.size)); },
-      [&](std::int32_t n, std::int32_t) {
-        if (stamp->value <= latest) return;
-        latest = stamp->value;
-        newest = n;
-      });
+  formats::visitRing(count, 0, good, [&](std::int32_t n, std::int32_t) {
+    if (stamp->value <= latest) return;
+    latest = stamp->value;
+    newest = n;
+  });
 
   // Pass 2: the rows, from the record after the newest one round to the newest.
-  visitRecords(context.data, ring, newest + 1, good, [&](const Record& record, std::int32_t row) {
-    fillRow(values, row, record, *stamp, context.decimalSeparator);
+  formats::visitRing(count, formats::slotAfter(ring.records, newest), good, [&](std::int32_t n, std::int32_t row) {
+    fillRow(values, row, recordAt(context.data, ring, n), *stamp, context.decimalSeparator);
   });
 
   context.out.updateStatus(context.status, 100);

@@ -1,8 +1,9 @@
 // The ONK-160Б fixed report: the overload slots in storage order, the four count-prefixed tables of the
-// coordinate protection, and the operative ring from its pointer pair; six range writes, the gauge moved
-// after each of the first five and before the last.
+// coordinate protection, and the operative ring from its pointer pair (a pair that is not valid, or points
+// outside the ring, starts it at record 0); six range writes, the gauge moved after each of the first five
+// and before the last.
 
-#include "formats/memory_maps.h"
+#include "formats/rings.h"
 #include "reports/core/fixed_readers.h"
 #include "reports/core/fixed_records.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 using automation::ValueArray;
 using namespace fixed;
-using formats::RecordArea;
-
-// The operative ring pointer P and its complement.
-constexpr std::int32_t kRingPointer = 382;
 
 // A table of the coordinate protection: a 16-bit count, then up to `maximum` entries of two values.
 struct CoordinateTable {
@@ -57,26 +54,17 @@ std::string dateOrTime(const Record& record) {
   return kind == 0x91 || kind == 0xA0 ? bcdDate(record, 0x19, 0x1A, 0x1B) : bcdTime(record, 0x1B, 0x1A, 0x19);
 }
 
-// The record that the pointer pair names, when the second word is the complement of the first; record 0
-// otherwise, and also for a pointer outside the ring.
-std::int32_t ringStart(std::span<const std::uint8_t> data, const RecordArea& ring) {
-  const Record pair(data, kRingPointer, 8);
-  const std::uint32_t p = pair.u32(0);
-  if (p + pair.u32(4) + 1 != 0) return 0;
-  const std::int64_t index = (static_cast<std::int64_t>(static_cast<std::int32_t>(p)) - ring.base) / ring.size;
-  return index >= 0 && index < ring.count ? static_cast<std::int32_t>(index) : 0;
-}
+const formats::Ring& ring(formats::RingId id) { return *formats::findRing(formats::LimiterType::Onk160B, id); }
 
 void loadOverloads(ReportContext& context) {
-  const RecordArea& area = *formats::memoryMap(formats::LimiterType::Onk160B).overload;
-  ValueArray values(static_cast<std::size_t>(area.count), 4);
+  const formats::Ring& slots = ring(formats::RingId::Overload);
+  ValueArray values(static_cast<std::size_t>(slots.records.count), 4);
   activateSheet(context, 2);
-  visitRecords(
-      context.data, area, 0, [&](const Record& record) { return checksumGood(record, area); },
-      [&](const Record& record, std::int32_t row) {
-        values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
-        fillColumns(values, row, record, kOverloadColumns, context.decimalSeparator);
-      });
+  formats::visitGoodRecords(slots, context.data, 0, [&](std::int32_t slot, std::int32_t row) {
+    const Record record = recordAt(context.data, slots, slot);
+    values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
+    fillColumns(values, row, record, kOverloadColumns, context.decimalSeparator);
+  });
   context.out.writeCells("A5", "D3204", std::move(values));
   context.out.updateStatus(context.status, 75);
 }
@@ -97,18 +85,17 @@ void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
 }
 
 void loadOperative(ReportContext& context) {
-  const RecordArea& ring = formats::memoryMap(formats::LimiterType::Onk160B).operative.records;
-  ValueArray values(static_cast<std::size_t>(ring.count), 76);
+  const formats::Ring& operative = ring(formats::RingId::Operative);
+  ValueArray values(static_cast<std::size_t>(operative.records.count), 76);
   activateSheet(context, 4);
-  visitRecords(
-      context.data, ring, ringStart(context.data, ring),
-      [&](const Record& record) { return checksumGood(record, ring); },
-      [&](const Record& record, std::int32_t row) {
-        const auto r = static_cast<std::size_t>(row);
-        values.at(r, 0) = row;
-        values.at(r, 1) = dateOrTime(record);
-        fillColumns(values, row, record, kOperativeColumns, context.decimalSeparator);
-      });
+  const std::int32_t start = formats::startSlot(operative, context.data);
+  formats::visitGoodRecords(operative, context.data, start, [&](std::int32_t slot, std::int32_t row) {
+    const Record record = recordAt(context.data, operative, slot);
+    const auto r = static_cast<std::size_t>(row);
+    values.at(r, 0) = row;
+    values.at(r, 1) = dateOrTime(record);
+    fillColumns(values, row, record, kOperativeColumns, context.decimalSeparator);
+  });
   context.out.updateStatus(context.status, 100);
   context.out.writeCells("A7", "BX7174", std::move(values));
 }

@@ -9,6 +9,7 @@
 namespace loader_test {
 namespace {
 
+using zel::app::VerdictTable;
 using zel::formats::CellIcon;
 using zel::formats::ChartId;
 using zel::formats::ImageBuffers;

@@ -8,6 +8,7 @@ namespace loader_test {
 namespace {
 
 using namespace zel::formats;
+using zel::app::ChartWidget;
 
 // The edit of each identification line.
 struct EditLine {

@@ -9,6 +9,8 @@
 namespace loader_test {
 namespace {
 
+using zel::app::ChartWidget;
+using zel::app::VerdictTable;
 using zel::formats::BlockRef;
 using zel::formats::CellIcon;
 using zel::formats::ChartId;

@@ -17,7 +17,9 @@
 namespace {
 
 using zel::app::BadgeShape;
+using zel::app::ChartWidget;
 using zel::app::ListStyle;
+using zel::app::VerdictTable;
 using zel::platform::DialogButton;
 using zel::platform::MessageButtons;
 using zel::platform::MessageIcon;

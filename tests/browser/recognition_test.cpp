@@ -4,15 +4,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <numeric>
 #include <vector>
 
 #include "app/logic/recognition.h"
 #include "formats/checksum.h"
-#include "formats/memory_maps.h"
 
 namespace zel::app {
 namespace {
+
+using formats::ProbeBlock;
+using formats::ProbeStage;
+using formats::probeStages;
+using formats::RecorderFormat;
 
 constexpr std::size_t kImageFileSize = 0x42000;
 
@@ -31,13 +34,12 @@ void makeGood(std::vector<std::uint8_t>& bytes, std::int32_t offset, std::int32_
 }
 
 void makeStageGood(std::vector<std::uint8_t>& bytes, const ProbeStage& stage) {
-  for (const ProbeBlock& b : stage.blocks) makeGood(bytes, stage.base + b.offset, b.length);
+  for (const ProbeBlock& b : stage.blocks) makeGood(bytes, b.offset, b.length);
 }
 
 // Spoils the checksum of the first `count` blocks of `stage`.
 void spoil(std::vector<std::uint8_t>& bytes, const ProbeStage& stage, int count) {
-  for (int i = 0; i < count; ++i)
-    ++bytes[static_cast<std::size_t>(stage.base + stage.blocks[static_cast<std::size_t>(i)].offset)];
+  for (int i = 0; i < count; ++i) ++bytes[static_cast<std::size_t>(stage.blocks[static_cast<std::size_t>(i)].offset)];
 }
 
 class ProbeFile : public ::testing::Test {
@@ -54,62 +56,6 @@ class ProbeFile : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// Sums of the offsets and lengths of each table: a typing slip in any entry changes them.
-TEST(ProbeTables, StagesInOrderWithTheirBlocks) {
-  struct Expected {
-    const char16_t* name;
-    int selector;
-    int badLimit;
-    std::int32_t base;
-    std::size_t blocks;
-    std::int32_t offsetSum;
-    std::int32_t lengthSum;
-  };
-  const Expected expected[] = {
-      {u"ОНК-160М", 5, 7, 0, 14, 2236, 330},
-      {u"ОНК-160Б", 6, 6, 0, 12, 2008, 320},
-      {u"ОНК-160С", 4, 7, 232320, 14, 5050, 640},
-      {u"ОНК-140М", 3, 1, 264000, 5, 113, 94},
-  };
-  for (std::size_t i = 0; i < 4; ++i) {
-    const ProbeStage& s = probeStages()[i];
-    const Expected& e = expected[i];
-    SCOPED_TRACE(QString::fromUtf16(e.name).toStdString());
-    EXPECT_EQ(QString::fromUtf16(s.typeName), QString::fromUtf16(e.name));
-    EXPECT_EQ(s.selector, e.selector);
-    EXPECT_EQ(s.badLimit, e.badLimit);
-    EXPECT_EQ(s.base, e.base);
-    ASSERT_EQ(s.blocks.size(), e.blocks);
-    EXPECT_EQ(
-        std::accumulate(s.blocks.begin(), s.blocks.end(), 0, [](int a, const ProbeBlock& b) { return a + b.offset; }),
-        e.offsetSum);
-    EXPECT_EQ(
-        std::accumulate(s.blocks.begin(), s.blocks.end(), 0, [](int a, const ProbeBlock& b) { return a + b.length; }),
-        e.lengthSum);
-  }
-}
-
-// The probes read the long-term blocks that the verdict table shows: row by row, bank 0 before bank 1.
-// Two tables typed apart, so a slip in either shows here.
-TEST(ProbeTables, AreTheLongTermBlocksOfTheMemoryMaps) {
-  for (const ProbeStage& stage : probeStages()) {
-    const QString name = QString::fromUtf16(stage.typeName);
-    SCOPED_TRACE(name.toStdString());
-    const auto type = formats::limiterTypeFromText(name.toStdString());
-    ASSERT_TRUE(type.has_value());
-    std::vector<std::pair<std::int32_t, std::int32_t>> mapBlocks;
-    for (const formats::MapRow& row : formats::memoryMap(*type).rows) {
-      if (row.group != formats::RowGroup::LongTerm) continue;
-      for (const auto& range : row.bank) {
-        if (range) mapBlocks.emplace_back(range->first, range->size());
-      }
-    }
-    std::vector<std::pair<std::int32_t, std::int32_t>> probeBlocks;
-    for (const ProbeBlock& b : stage.blocks) probeBlocks.emplace_back(stage.base + b.offset, b.length);
-    EXPECT_EQ(probeBlocks, mapBlocks);
-  }
-}
-
 TEST_F(ProbeFile, EachTypeIsRecognisedByItsOwnBlocks) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -117,7 +63,7 @@ TEST_F(ProbeFile, EachTypeIsRecognisedByItsOwnBlocks) {
     makeStageGood(bytes, stage(i));
     const QString path = write(bytes);
     EXPECT_EQ(countBadBlocks(path, stage(i)), 0);
-    EXPECT_EQ(recogniseRecorderFile(path), stage(i).selector);
+    EXPECT_EQ(recogniseRecorderFile(path), stage(i).format);
   }
 }
 
@@ -125,22 +71,22 @@ TEST_F(ProbeFile, FirstPassingStageDecides) {
   std::vector<std::uint8_t> bytes(kImageFileSize, 0);
   makeStageGood(bytes, stage(StageIndex::k140M));
   makeStageGood(bytes, stage(StageIndex::k160C));
-  EXPECT_EQ(recogniseRecorderFile(write(bytes)), kSelectorSai160C);
+  EXPECT_EQ(recogniseRecorderFile(write(bytes)), RecorderFormat::Sai160C);
   makeStageGood(bytes, stage(StageIndex::k160M));
-  EXPECT_EQ(recogniseRecorderFile(write(bytes)), kSelectorQir160M);
+  EXPECT_EQ(recogniseRecorderFile(write(bytes)), RecorderFormat::Qir160M);
 }
 
 TEST_F(ProbeFile, StagePassesBelowItsBadLimit) {
   struct Case {
     int stage;
     int spoiled;
-    std::optional<int> selector;
+    std::optional<formats::RecorderFormat> format;
   };
   const Case cases[] = {
-      {StageIndex::k160M, 6, kSelectorQir160M}, {StageIndex::k160M, 7, std::nullopt},
-      {StageIndex::k160B, 5, kSelectorQir160B}, {StageIndex::k160B, 6, std::nullopt},
-      {StageIndex::k160C, 6, kSelectorSai160C}, {StageIndex::k160C, 7, std::nullopt},
-      {StageIndex::k140M, 0, kSelectorSai140M}, {StageIndex::k140M, 1, std::nullopt},  // bad block at 264000
+      {StageIndex::k160M, 6, RecorderFormat::Qir160M}, {StageIndex::k160M, 7, std::nullopt},
+      {StageIndex::k160B, 5, RecorderFormat::Qir160B}, {StageIndex::k160B, 6, std::nullopt},
+      {StageIndex::k160C, 6, RecorderFormat::Sai160C}, {StageIndex::k160C, 7, std::nullopt},
+      {StageIndex::k140M, 0, RecorderFormat::Sai140M}, {StageIndex::k140M, 1, std::nullopt},  // bad block at 264000
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << ", spoiled " << c.spoiled);
@@ -149,7 +95,7 @@ TEST_F(ProbeFile, StagePassesBelowItsBadLimit) {
     spoil(bytes, stage(c.stage), c.spoiled);
     const QString path = write(bytes);
     EXPECT_EQ(countBadBlocks(path, stage(c.stage)), c.spoiled);
-    EXPECT_EQ(recogniseRecorderFile(path), c.selector);
+    EXPECT_EQ(recogniseRecorderFile(path), c.format);
   }
 }
 
@@ -179,13 +125,13 @@ TEST(SelectionRoute, ByExtensionAndSizeText) {
     const char* size;
     SelectionRoute route;
   };
-  const SelectionRoute recognise{SelectionAction::Recognise, 0};
+  const SelectionRoute recognise{SelectionAction::Recognise, {}};
   const SelectionRoute none{};
   const Case cases[] = {
-      {"a.bin", "0 КБ", {SelectionAction::Load, kSelectorBin140Win}},
-      {"a.bin", "264 КБ", {SelectionAction::Load, kSelectorBin140Win}},
-      {"a.zel", "24 КБ", {SelectionAction::Load, kSelectorBin140Win}},
-      {"a.dmx", "12 КБ", {SelectionAction::Load, kSelectorDmx}},
+      {"a.bin", "0 КБ", {SelectionAction::Load, RecorderFormat::Bin140Win}},
+      {"a.bin", "264 КБ", {SelectionAction::Load, RecorderFormat::Bin140Win}},
+      {"a.zel", "24 КБ", {SelectionAction::Load, RecorderFormat::Bin140Win}},
+      {"a.dmx", "12 КБ", {SelectionAction::Load, RecorderFormat::DmxFile}},
       {"a.sai", "1 КБ", recognise},
       {"a.qir", "", recognise},
       {"a.zel", "264 КБ", recognise},

@@ -8,6 +8,7 @@
 
 #include "formats/checksum.h"
 #include "formats/image_identification.h"
+#include "formats/probe_tables.h"
 #include "tests/tools/limiter_types.h"
 #include "tools/samplegen/sample_clock.h"
 #include "tools/samplegen/sample_image.h"
@@ -153,32 +154,23 @@ INSTANTIATE_TEST_SUITE_P(EveryType, SampleImages, ::testing::ValuesIn(kAllTypes)
 // A 264 KB reader-device file is recognised by counting bad long-term blocks, type by type in this order;
 // the first type with fewer bad blocks than its limit decides. Each sample must be taken for its own type.
 TEST(SampleImageRecognition, EveryLargeImagePassesItsOwnProbeFirst) {
-  struct Probe {
-    LimiterType type;
-    int limit;  // passes with fewer bad blocks
-  };
-  constexpr Probe kOrder[] = {
-      {LimiterType::Onk160M, 7}, {LimiterType::Onk160B, 6}, {LimiterType::Onk160C, 7}, {LimiterType::Onk140M, 1}};
-  const auto badLongTermBlocks = [](const SampleImage& image, LimiterType probe) {
+  const auto badBlocks = [](const SampleImage& image, const formats::ProbeStage& stage) {
     int bad = 0;
-    for (const auto& row : formats::memoryMap(probe).rows) {
-      if (row.group != formats::RowGroup::LongTerm) continue;
-      for (const auto& range : row.bank) {
-        if (range) bad += !formats::blockChecksumGood(std::span(image.bytes).subspan(range->first, range->size()));
-      }
+    for (const formats::ProbeBlock& block : stage.blocks) {
+      bad += !formats::blockChecksumGood(std::span(image.bytes).subspan(block.offset, block.length));
     }
     return bad;
   };
   for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-    for (const Probe& own : kOrder) {
+    for (const formats::ProbeStage& own : formats::probeStages()) {
       const SampleImage image = makeSampleImage(own.type, seed);
-      for (const Probe& probe : kOrder) {
-        const int bad = badLongTermBlocks(image, probe.type);
+      for (const formats::ProbeStage& probe : formats::probeStages()) {
+        const int bad = badBlocks(image, probe);
         if (probe.type == own.type) {
           EXPECT_EQ(bad, 0) << label(own.type);
           break;
         }
-        EXPECT_GE(bad, probe.limit) << label(own.type) << " taken for " << label(probe.type) << ", seed " << seed;
+        EXPECT_GE(bad, probe.badLimit) << label(own.type) << " taken for " << label(probe.type) << ", seed " << seed;
       }
     }
   }

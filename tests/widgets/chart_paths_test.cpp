@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/widgets/bgr_color.h"
 #include "app/widgets/chart_paths.h"
 
 namespace zel::app {
@@ -21,8 +22,8 @@ TEST(ChartColours, BgrValuesBecomeTheRightColours) {
       {0x0000FF, QColor(255, 0, 0)},        {0x008000, QColor(0, 128, 0)}, {0xFF0000, QColor(0, 0, 255)},
       {0x123456, QColor(0x56, 0x34, 0x12)}, {0x000000, QColor(0, 0, 0)},
   };
-  for (const auto& c : cases) EXPECT_EQ(colorFromBgr(c.bgr), c.expected) << std::hex << c.bgr;
-  EXPECT_EQ(colorFromBgr(kRed), QColor(Qt::red));
+  for (const auto& c : cases) EXPECT_EQ(QColor(rgbFromBgr(c.bgr)), c.expected) << std::hex << c.bgr;
+  EXPECT_EQ(QColor(rgbFromBgr(kRed)), QColor(Qt::red));
 }
 
 PlotMapping unitMapping(double width = 1000, double xMax = 1000) {

@@ -7,6 +7,7 @@
 
 namespace {
 
+using zel::app::ChartWidget;
 using zel::formats::ChartData;
 using zel::formats::ChartId;
 using zel::formats::ChartPoint;

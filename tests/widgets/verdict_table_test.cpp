@@ -4,6 +4,7 @@
 
 namespace {
 
+using zel::app::VerdictTable;
 using zel::formats::CellIcon;
 using zel::formats::RowGroup;
 using zel::formats::VerdictCell;

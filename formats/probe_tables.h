@@ -1,0 +1,35 @@
+#pragma once
+
+// The probes that recognise the limiter type of a file without a type mark: for each candidate type in
+// turn, the number of its long-term blocks (both banks) that fail the block checksum. The blocks are those
+// of the type's memory map; a small table adds the format a recognised file is read as and the limit of
+// bad blocks below which a stage passes.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/passport.h"
+#include "formats/recorder_format.h"
+
+namespace zel::formats {
+
+// A block of the file: `length` bytes from image offset `offset`; its last byte is its checksum byte.
+struct ProbeBlock {
+  std::int32_t offset = 0;
+  std::int32_t length = 0;
+
+  bool operator==(const ProbeBlock&) const = default;
+};
+
+struct ProbeStage {
+  LimiterType type;
+  RecorderFormat format;           // the format a file that passes is read as
+  int badLimit;                    // the stage passes with fewer bad blocks than this
+  std::vector<ProbeBlock> blocks;  // the long-term blocks of the type's map, row by row, bank 0 before bank 1
+};
+
+// ONK-160М, ONK-160Б, ONK-160С, ONK-140М: the order in which the stages run.
+std::span<const ProbeStage> probeStages();
+
+}  // namespace zel::formats

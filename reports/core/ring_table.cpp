@@ -1,0 +1,209 @@
+#include "reports/core/ring_table.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/checksum.h"
+#include "formats/ring_visit.h"
+#include "reports/core/fixed_records.h"
+#include "reports/core/renderings.h"
+
+namespace zel::reports {
+
+namespace {
+
+using automation::Value;
+using automation::ValueArray;
+
+// The fields of the header line.
+enum HeaderField : int {
+  kPointerOffset = 1,
+  kColumnCount = 2,  // B
+  kPointerWidth = 4,
+  kRecordCount = 5,  // A
+  kSheet = 6,
+  kFirstCell = 7,
+  kLastCell = 8,
+  kRecordSize = 9,    // D
+  kChecksumEnd = 10,  // E
+  kFirstRecord = 11,  // C
+};
+
+// The fields of a column line.
+enum ColumnField : int {
+  kValueOffset = 1,
+  kColumnWord = 3,
+  kValueWidth = 4,
+  kScaleOrBit = 5,
+  kBitText = 6,
+  kTarget = 7,
+};
+
+constexpr int kRecordBuffer = fixed::Record::kMaxSize;  // a record is read into a buffer of this size
+// A worksheet's size: a table that does not fit one cannot be written.
+constexpr std::int32_t kSheetRows = 1048576;
+constexpr std::int32_t kSheetColumns = 16384;
+// The most cells one table may have (some 160 MB of values); the largest ring of any recorder with forty
+// columns takes a tenth of it.
+constexpr std::int64_t kLargestTable = 4 * 1024 * 1024;
+
+enum class Rendering { Int, DataTime, Bin, None };
+
+struct Column {
+  std::int32_t offset = 0;  // of the value within the record
+  Rendering rendering = Rendering::None;
+  std::int32_t width = 0;
+  double scale = 1;     // "CycleInt"
+  int bit = 0;          // "CycleBin": from 0, the least significant bit
+  int bitValue = 0;     // "CycleBin": the bit value that shows the bit text
+  std::string bitText;  // "CycleBin"
+  std::int32_t target = 0;
+};
+
+struct RingLine {
+  const ReportDescription& desc;
+  int line;
+
+  std::int32_t integer(int field) const { return desc.integerField(line, field); }
+  // An integer field that must lie within `low` to `high`; `what` names it in the error.
+  std::int32_t within(int field, std::int32_t low, std::int32_t high, const char* what) const {
+    const std::int32_t value = integer(field);
+    if (value < low || value > high) {
+      throw DescriptionError(line, field,
+                             std::string(what) + " " + std::to_string(value) + " вне пределов от " +
+                                 std::to_string(low) + " до " + std::to_string(high));
+    }
+    return value;
+  }
+};
+
+constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+
+Column readColumn(const RingLine& l, std::int32_t columns) {
+  Column column;
+  column.offset = l.within(kValueOffset, 0, kLargest, "смещение значения");
+  const std::string& word = l.desc.field(l.line, kColumnWord);
+  column.rendering = word == "CycleInt"        ? Rendering::Int
+                     : word == "CycleDataTime" ? Rendering::DataTime
+                     : word == "CycleBin"      ? Rendering::Bin
+                                               : Rendering::None;
+  const std::int32_t width = l.integer(kValueWidth);
+  const double scale = l.desc.decimalField(l.line, kScaleOrBit);
+  column.target = l.within(kTarget, 0, columns, "целевой столбец");
+  column.bitText = l.desc.field(l.line, kBitText);
+  const auto refuseWidth = [&](std::int32_t widest) {
+    if (width < 0 || width > widest) {
+      throw DescriptionError(l.line, kValueWidth,
+                             "ширина " + std::to_string(width) + " вне пределов от 0 до " + std::to_string(widest));
+    }
+    column.width = width;
+  };
+  switch (column.rendering) {
+    case Rendering::Int:
+      refuseWidth(4);
+      column.scale = scale;
+      break;
+    case Rendering::DataTime: refuseWidth(6); break;
+    case Rendering::Bin:
+      if (!(scale >= 1 && scale <= 8 && scale == std::floor(scale))) {
+        throw DescriptionError(l.line, kScaleOrBit,
+                               "номер бита " + l.desc.field(l.line, kScaleOrBit) + " не целое число от 1 до 8");
+      }
+      column.bit = static_cast<int>(scale) - 1;
+      column.bitValue = l.within(kBitText, 0, 255, "текст бита");
+      break;
+    case Rendering::None: break;
+  }
+  return column;
+}
+
+std::string renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
+  switch (column.rendering) {
+    case Rendering::Int: {
+      const fixed::Record value(data, at, column.width);
+      return generalFloatText(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
+    }
+    case Rendering::DataTime: {
+      const fixed::Record d(data, at, column.width);
+      std::string text = fixed::bcdDate(d, 0, 1, 2);
+      if (column.width == 6) text += " " + fixed::bcdTime(d, 5, 4, 3);
+      return text;
+    }
+    case Rendering::Bin: {
+      const fixed::Record b(data, at, 1);
+      return (b.u8(0) >> column.bit & 1) == column.bitValue ? column.bitText : std::string();
+    }
+    case Rendering::None: break;
+  }
+  return {};
+}
+
+// The record index that a pointer pair names; -1 (no index) when the pair fails the complement test.
+std::int64_t pointedRecord(std::span<const std::uint8_t> data, std::int64_t at, int width, std::int64_t first,
+                           std::int64_t size) {
+  const fixed::Record pair(data, at, width);
+  const std::int64_t p = width == 4 ? std::int64_t{pair.s16(0)} : std::int64_t{static_cast<std::int32_t>(pair.u32(0))};
+  const std::int64_t q = width == 4 ? std::int64_t{pair.s16(2)} : std::int64_t{static_cast<std::int32_t>(pair.u32(4))};
+  if (p + q + 1 != 0) return -1;
+  return (p - first) / size;
+}
+
+}  // namespace
+
+void ReadAddrCycle(ReportContext& context) {
+  const ReportDescription& desc = context.desc;
+  const RingLine header{desc, context.lineIndex};
+  const std::int32_t records = header.within(kRecordCount, 0, kSheetRows - 1, "число записей");
+  const std::int32_t columns = header.within(kColumnCount, 0, kSheetColumns - 1, "число столбцов");
+  const std::string& firstCell = desc.field(header.line, kFirstCell);
+  const std::string& lastCell = desc.field(header.line, kLastCell);
+  const std::int32_t sheet = header.integer(kSheet);
+  fixed::activateSheet(context, sheet);
+  const std::int64_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
+  const std::int32_t size = header.within(kRecordSize, 0, kRecordBuffer, "размер записи");
+  const std::int32_t checksumEnd =
+      header.within(kChecksumEnd, 0, kRecordBuffer - 1, "последний байт контрольной суммы");
+  const std::int32_t pointerAt = header.within(kPointerOffset, 0, kLargest, "смещение указателя");
+  const std::int32_t pointerWidth = header.integer(kPointerWidth);
+  std::int64_t start = 0;
+  if (pointerWidth == 4 || pointerWidth == 8) {
+    if (size == 0) throw DescriptionError(header.line, kRecordSize, "размер записи 0 при указателе кольца");
+    start = pointedRecord(context.data, pointerAt, pointerWidth, first, size);
+  }
+
+  std::vector<Column> descriptors;
+  descriptors.reserve(static_cast<std::size_t>(columns));
+  for (std::int32_t k = 0; k < columns; ++k) descriptors.push_back(readColumn({desc, header.line + 1 + k}, columns));
+
+  if ((std::int64_t{records} + 1) * (columns + 1) > kLargestTable) {
+    throw DescriptionError(header.line, kRecordCount,
+                           "таблица из " + std::to_string(records + 1) + " строк и " + std::to_string(columns + 1) +
+                               " столбцов больше " + std::to_string(kLargestTable) + " ячеек");
+  }
+  ValueArray table(static_cast<std::size_t>(records) + 1, static_cast<std::size_t>(columns) + 1);
+  const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
+  const auto isGood = [&](std::int32_t i) {
+    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
+  };
+  const auto fillRow = [&](std::int32_t i, std::int32_t row) {
+    for (const Column& column : descriptors) {
+      // An empty text empties the cell, also one that an earlier column with the same target filled.
+      std::string text = renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator);
+      table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target)) =
+          text.empty() ? Value() : Value(std::move(text));
+    }
+  };
+  // A pointer outside the ring starts the table at record 0, as an invalid pointer does.
+  formats::visitRing(records, start >= 0 && start < records ? static_cast<std::int32_t>(start) : 0, isGood, fillRow);
+
+  context.out.writeCells(firstCell, lastCell, std::move(table));
+  context.lineIndex = header.line + 1 + columns;
+}
+
+}  // namespace zel::reports
