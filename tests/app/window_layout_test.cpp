@@ -31,7 +31,7 @@ class WindowLayout : public loader_test::LoaderWindow {
   }
 
   void expectChartsReadable() {
-    for (ChartWidget* chart : form().Charts()) {
+    for (zel::app::ChartWidget* chart : form().Charts()) {
       SCOPED_TRACE(chart->objectName().toStdString());
       const QRectF plot = chart->plotArea();
       const auto ticks = chart->leftAxis().ticks();
@@ -52,14 +52,14 @@ class WindowLayout : public loader_test::LoaderWindow {
   }
 
   void expectTableWhole() {
-    VerdictTable& table = *form().ListView_Ks;
+    zel::app::VerdictTable& table = *form().ListView_Ks;
     const QHeaderView& header = *table.header();
     ASSERT_GT(table.rowCount(), 0);
-    int widest = table.nameColumnWidthFor(table.headerItem()->text(VerdictTable::NameColumn));
+    int widest = table.nameColumnWidthFor(table.headerItem()->text(zel::app::VerdictTable::NameColumn));
     for (int row = 0; row < table.rowCount(); ++row)
       widest = std::max(widest, table.nameColumnWidthFor(table.rowName(row)));
-    EXPECT_GE(header.sectionSize(VerdictTable::NameColumn), widest);
-    for (const int bank : {VerdictTable::Bank0Column, VerdictTable::Bank1Column}) {
+    EXPECT_GE(header.sectionSize(zel::app::VerdictTable::NameColumn), widest);
+    for (const int bank : {zel::app::VerdictTable::Bank0Column, zel::app::VerdictTable::Bank1Column}) {
       EXPECT_GT(header.sectionSize(bank), header.fontMetrics().horizontalAdvance(table.headerItem()->text(bank)));
     }
     // Every column lies in view: no heading is cut at the right edge.
