@@ -10,6 +10,7 @@
 #include "formats/integrity.h"
 #include "formats/recorder_load.h"
 #include "platform/drives.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -89,10 +90,11 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
-// The file at `path` loaded as the format `selector` names; refused when it cannot be opened.
+// The file at `path` loaded as the format `selector` names; refused when it cannot be opened or is no
+// regular file.
 zel::formats::RecorderLoad readForLoad(const QString& path, int selector, const zel::formats::ImageBuffers& buffers) {
   QFile file(zel::platform::nativeFilePath(path));
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!zel::platform::openRegularFile(file)) {
     zel::formats::RecorderLoad refused;
     refused.refused = true;
     return refused;

@@ -15,6 +15,7 @@ namespace {
 using zel::formats::LimiterType;
 
 const QString kWriteFailedStatus = QStringLiteral("Ошибка записи файла!");
+const QString kIdentityNotKeptStatus = QStringLiteral("Файл сохранен, но не удалось записать user.ini!");
 
 std::array<QString, zel::formats::kEditableLineCount> savedEditTexts(const TForm_LMX_Main& form) {
   // In the order of zel::app::kSavedEditLines.
@@ -86,8 +87,13 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   std::this_thread::sleep_for(SavePause);
   endSave(*this);
-  zel::app::writeOperatorIdentity(
+  const bool identityKept = zel::app::writeOperatorIdentity(
       ProgramDir, {Edit_CO_Org->text(), Edit_CO_FIO->text(), Edit_CO_NUd->text(), Edit_CO_DateUd->text()});
   Panel_Info->setEnabled(false);
   FillDriveList(WorkDir);
+  if (!identityKept) {
+    // The file is saved; without a word the identity would be missing at the next reader-device file.
+    SetStatusImage(kStatusError);
+    Label_Status->setText(kIdentityNotKeptStatus);
+  }
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <csignal>
 #include <memory>
 
 #include "app/VKD_Main.h"
@@ -15,6 +16,9 @@ ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv
   setApplicationName(kApplicationTitle);
   if (qtTexts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     installTranslator(&qtTexts_);
+  // A write beyond the file-size limit fails with an error that the command reports, rather than ending
+  // the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ZelApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program entry: the application object, the main window and the message loop. An exception that
-// leaves an event handler or the start-up is shown in a message box with the application's title.
+// leaves an event handler or the start-up is shown in a message box with the application's title. The
+// application ignores SIGXFSZ, so that a write beyond the file-size limit fails like any other.
 
 #include <QApplication>
 #include <QTranslator>

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <algorithm>
 
+#include "platform/regular_file.h"
+
 namespace zel::platform {
 namespace {
 
@@ -36,7 +38,7 @@ std::uint32_t findFileVersionMS(std::span<const unsigned char> data) {
 
 std::uint32_t queryFileVersionMS(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() < static_cast<qint64>(kFixedFileInfoSize)) {
+  if (!openRegularFile(file) || file.size() < static_cast<qint64>(kFixedFileInfoSize)) {
     return kNoFileVersion;
   }
   const uchar* mapped = file.map(0, file.size());

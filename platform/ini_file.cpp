@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/ansi_text.h"
+#include "platform/regular_file.h"
 
 namespace zel::platform {
 namespace {
@@ -136,7 +137,7 @@ QString IniDocument::text() const {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
   QFile file(path_);
-  if (file.open(QIODevice::ReadOnly)) document_ = IniDocument(fromAnsi(file.readAll()));
+  if (openRegularFile(file)) document_ = IniDocument(fromAnsi(file.readAll()));
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {

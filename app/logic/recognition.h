@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "formats/probe_tables.h"
 #include "formats/recorder_format.h"
@@ -18,11 +19,16 @@ namespace zel::app {
 // The file is opened and closed for each block.
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length);
 
+// The same for a file whose bytes are `file`.
+bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length);
+
 int countBadBlocks(const QString& nativePath, const formats::ProbeStage& stage);
 
 // The format of the first probe stage that passes, running each stage only while none before it has;
 // none when no stage passes.
 std::optional<formats::RecorderFormat> recogniseRecorderFile(const QString& nativePath);
+// The same for a file whose bytes are `file`.
+std::optional<formats::RecorderFormat> recogniseRecorderBytes(std::span<const std::uint8_t> file);
 
 enum class SelectionAction {
   None,       // nothing is loaded

@@ -1,8 +1,15 @@
 #include "app/logic/recorder_saver.h"
 
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
@@ -83,15 +90,39 @@ std::vector<std::uint8_t> recorderFileBytes(RecorderFormat format, std::span<con
 }
 
 std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<const std::uint8_t> bytes) {
-  QSaveFile file(nativePath);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return error;
+  // A link is followed, so that the file it names is replaced and the link stays.
+  const QFileInfo info(nativePath);
+  const QString target = info.isSymLink() ? info.symLinkTarget() : nativePath;
+  const QByteArray targetName = QFile::encodeName(target);
+  // The temporary file's name is short, so that it fits where the target's own name just fits.
+  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  QByteArray temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = folder + "/.zel-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (!file.commit()) return file.errorString();
+  if (fd < 0) return qt_error_string(errno);
+  const auto fail = [&](int error) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.constData());
+    return std::optional<QString>(qt_error_string(error));
+  };
+  struct stat existing {};
+  if (::stat(targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    ::fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);  // a write that stores nothing: the disk is full
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (::rename(temporary.constData(), targetName.constData()) != 0) return fail(errno);
   return std::nullopt;
 }
 

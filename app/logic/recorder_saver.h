@@ -65,8 +65,9 @@ std::vector<std::uint8_t> recorderFileBytes(formats::RecorderFormat format, std:
                                             const QStringList& lines);
 
 // Writes `bytes` to the file at `nativePath` through a temporary file in the same folder, which replaces
-// the file only once every byte is written. None on success, otherwise why it failed; a file that was
-// there before is left as it was.
+// the file only once every byte is written and synced. None on success, otherwise why it failed, in the
+// system's words (a full disk: "No space left on device"); a file that was there before is left as it was.
+// The temporary file's name is short, so that a name as long as the file system allows can be replaced.
 std::optional<QString> writeFileAtomically(const QString& nativePath, std::span<const std::uint8_t> bytes);
 
 }  // namespace zel::app

@@ -1,26 +1,31 @@
-// libFuzzer target for the template reader: whatever the bytes, opening them as a workbook,
-// reaching every worksheet, writing a range and saving ends normally or with AutomationError.
+// libFuzzer target for the template reader as a report runs it: whatever the bytes, opening them as a
+// template file with Workbooks.Open, writing ranges into every worksheet and storing the workbook in the
+// reports folder ends normally or with AutomationError, with the program's own limits.
 //
 // Bytes that begin like a zip file ("PK") are the whole package; otherwise the first byte
 // chooses a part of a small valid workbook and the rest replaces it, so that the XML readers
 // get fuzzed past the zip layer.
+#include <stdlib.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "reports/automation/application.h"
 #include "reports/automation/error.h"
-#include "reports/automation/workbook_document.h"
+#include "reports/automation/workbook.h"
 #include "reports/automation/zip_package.h"
 
 namespace {
 
+using zel::automation::Application;
 using zel::automation::AutomationError;
-using zel::automation::PackageLimits;
 using zel::automation::Value;
 using zel::automation::ValueArray;
-using zel::automation::WorkbookDocument;
 using zel::automation::ZipPackage;
 
 struct Part {
@@ -60,22 +65,41 @@ std::string packageWithPart(std::size_t replaced, std::string_view data) {
   return package.write();
 }
 
+// The program folder of the run: in memory where the system has a memory file system, so that storing
+// is fast; removed at exit.
+struct ProgramFolder {
+  std::filesystem::path path;
+  ProgramFolder() {
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string name = (base / "zel-fuzz-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) std::abort();
+    path = name;
+    Application::instance().setProgramFolder(path);
+    Application::instance().setOpener([](const std::filesystem::path&) { return true; });
+  }
+  ~ProgramFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
+
 void exercise(std::string_view bytes) {
-  PackageLimits limits;
-  limits.maxParts = 64;
-  limits.maxPartSize = std::size_t{4} << 20;
-  limits.maxTotalSize = std::size_t{16} << 20;
-  WorkbookDocument document(bytes, "fuzz.xltx", limits);
+  static const ProgramFolder folder;
+  const std::filesystem::path templatePath = folder.path / "Отчет.xltx";
+  std::ofstream(templatePath, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const auto workbook = Application::instance().openWorkbook(templatePath);
   ValueArray values(3, 3);
   values.at(0, 0) = "1,5";
   values.at(1, 1) = "текст";
   values.at(2, 2) = std::int64_t{7};
-  for (int number = 1; number <= document.worksheetCount(); ++number) {
-    auto& data = document.worksheet(number).data();
-    data.write(zel::automation::rangeFromNames("B2", "C3"), values, ",");
-    data.write(zel::automation::rangeFromNames("A1", "A1"), Value("x"), ",");
+  for (int number = 1; number <= workbook->worksheetCount(); ++number) {
+    const auto sheet = workbook->worksheet(number);
+    sheet.range("B2", "C3").setValue(values);
+    sheet.range("A1", "A1").setValue(Value("x"));
   }
-  document.save();
+  std::filesystem::remove(workbook->show());
 }
 
 }  // namespace

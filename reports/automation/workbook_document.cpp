@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 
 #include "reports/automation/error.h"
 #include "reports/automation/opc.h"
@@ -38,17 +39,17 @@ void setAttribute(pugi::xml_node node, const char* name, const char* value) {
 }  // namespace
 
 WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source, const PackageLimits& limits)
-    : source_(std::move(source)) {
+    : source_(std::move(source)), xmlBudget_(limits.maxXmlMemory) {
   try {
     package_ = ZipPackage::read(zipBytes, limits);
-    parseXmlPart(contentTypes_, package_.part(opc::kContentTypesPart), opc::kContentTypesPart);
+    parseXmlPart(contentTypes_, package_.part(opc::kContentTypesPart), opc::kContentTypesPart, xmlBudget_);
     readMainPart();
     turnIntoWorkbook();
-    parseXmlPart(workbook_, package_.part(mainPart_), mainPart_);
+    parseXmlPart(workbook_, package_.part(mainPart_), mainPart_, xmlBudget_);
     if (std::strcmp(workbook_.document_element().name(), "workbook") != 0)
       throw AutomationError("package part " + mainPart_ + " is not a workbook");
     const std::string relationshipsPart = opc::relationshipsPartName(mainPart_);
-    parseXmlPart(workbookRelationships_, package_.part(relationshipsPart), relationshipsPart);
+    parseXmlPart(workbookRelationships_, package_.part(relationshipsPart), relationshipsPart, xmlBudget_);
     readWorksheets();
     removeCalculationChain();
     requestFullCalculation();
@@ -61,7 +62,8 @@ std::string WorkbookDocument::error(std::string_view what) const { return source
 
 void WorkbookDocument::readMainPart() {
   pugi::xml_document relationships;
-  parseXmlPart(relationships, package_.part(opc::kPackageRelationshipsPart), opc::kPackageRelationshipsPart);
+  parseXmlPart(relationships, package_.part(opc::kPackageRelationshipsPart), opc::kPackageRelationshipsPart,
+               xmlBudget_);
   for (const opc::Relationship& r : opc::relationships(relationships))
     if (opc::typeName(r.type) == "officeDocument" && !r.external) mainPart_ = opc::resolveTarget("", r.target);
   if (mainPart_.empty() || !package_.contains(mainPart_)) throw AutomationError("not a workbook: no main part");
@@ -123,28 +125,26 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
   if (number < 1 || number > worksheetCount())
     throw AutomationError(error("no worksheet " + std::to_string(number) + " (the workbook has " +
                                 std::to_string(worksheetCount()) + ")"));
-  auto& part = loaded_[number];
-  if (!part) {
-    const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
-    try {
-      part = std::make_unique<WorksheetPart>(package_.part(name), name);
-    } catch (const AutomationError& e) {
-      loaded_.erase(number);
-      throw AutomationError(error(e.what()));
-    }
+  const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
+  if (const auto found = loaded_.find(name); found != loaded_.end()) return *found->second;
+  try {
+    auto part = std::make_unique<WorksheetPart>(package_.part(name), name, xmlBudget_);
+    return *loaded_.emplace(name, std::move(part)).first->second;
+  } catch (const AutomationError& e) {
+    throw AutomationError(error(e.what()));
   }
-  return *part;
 }
 
 std::string WorkbookDocument::save() {
   package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
   package_.set(mainPart_, xmlPartText(workbook_));
   if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
+  std::set<std::string_view> stored;
   for (int number = 1; number <= worksheetCount(); ++number) {
+    const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
+    if (!stored.insert(name).second) continue;
     // A worksheet that was not written and holds no formula stays as the template had it.
-    if (!loaded_.contains(number) &&
-        package_.part(worksheetParts_[static_cast<std::size_t>(number - 1)]).find("<f") == std::string::npos)
-      continue;
+    if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
   }

@@ -21,7 +21,8 @@ class WorkbookDocument {
   WorkbookDocument(std::string_view zipBytes, std::string source, const PackageLimits& limits = {});
 
   int worksheetCount() const { return static_cast<int>(worksheetParts_.size()); }
-  // Worksheet `number`, counted from 1 in the workbook's order; AutomationError outside.
+  // Worksheet `number`, counted from 1 in the workbook's order; AutomationError outside. Worksheets
+  // that name the same part share it: it is read once.
   WorksheetPart& worksheet(int number);
 
   // The workbook as the bytes of an .xlsx package: parts that nothing changed are as the
@@ -43,8 +44,9 @@ class WorkbookDocument {
   pugi::xml_document workbook_;
   pugi::xml_document workbookRelationships_;
   bool relationshipsChanged_ = false;
-  std::vector<std::string> worksheetParts_;
-  std::map<int, std::unique_ptr<WorksheetPart>> loaded_;
+  std::size_t xmlBudget_;                    // bytes that parsing more parts may still take
+  std::vector<std::string> worksheetParts_;  // by worksheet number; one part may be named more than once
+  std::map<std::string, std::unique_ptr<WorksheetPart>, std::less<>> loaded_;  // by part name
 };
 
 }  // namespace zel::automation

@@ -46,8 +46,9 @@ void appendElementStart(std::string& out, pugi::xml_node node) {
 
 }  // namespace
 
-WorksheetPart::WorksheetPart(const std::string& xml, std::string partName) : partName_(std::move(partName)) {
-  parseXmlPart(document_, xml, partName_);
+WorksheetPart::WorksheetPart(const std::string& xml, std::string partName, std::size_t& memoryBudget)
+    : partName_(std::move(partName)) {
+  parseXmlPart(document_, xml, partName_, memoryBudget);
   const pugi::xml_node root = document_.document_element();
   if (std::strcmp(root.name(), "worksheet") != 0)
     throw AutomationError("package part " + partName_ + " is not a worksheet");

@@ -14,8 +14,9 @@ namespace zel::automation {
 // results saved with its formulas are dropped, so that they are computed on opening.
 class WorksheetPart {
  public:
-  // AutomationError naming `partName` when `xml` is not a worksheet.
-  WorksheetPart(const std::string& xml, std::string partName);
+  // AutomationError naming `partName` when `xml` is not a worksheet; parsing takes its memory from
+  // `memoryBudget` (see parseXmlPart).
+  WorksheetPart(const std::string& xml, std::string partName, std::size_t& memoryBudget);
 
   const std::string& partName() const { return partName_; }
   SheetData& data() { return data_; }

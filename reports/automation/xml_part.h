@@ -2,13 +2,21 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zel::automation {
 
-// Parses the XML part `name`; AutomationError naming the part and the offset when it is not XML.
-void parseXmlPart(pugi::xml_document& document, const std::string& data, std::string_view name);
+// Elements nested deeper than this are refused: no workbook part needs more, and some of pugixml's
+// operations (removing a node among them) recurse once per level.
+inline constexpr std::size_t kMaxXmlDepth = 256;
+
+// Parses the XML part `name`, taking the memory that its document needs from `memoryBudget` (bytes);
+// AutomationError naming the part when it is not XML, needs more memory than is left, or nests its
+// elements deeper than kMaxXmlDepth.
+void parseXmlPart(pugi::xml_document& document, const std::string& data, std::string_view name,
+                  std::size_t& memoryBudget);
 
 // The document as UTF-8 text with the standard declaration, nothing else changed.
 std::string xmlPartText(const pugi::xml_document& document);

@@ -7,11 +7,14 @@
 
 namespace zel::automation {
 
-// Limits on what a package may unpack to; a package beyond them is refused as unreadable.
+// Limits on what a package may unpack to and on the memory its XML parts may take once parsed; a
+// package beyond them is refused as unreadable. The largest real report, about 560,000 cells, is some
+// 22 MB of worksheet XML that takes some 200 MB parsed: the defaults hold it between twice and three times.
 struct PackageLimits {
   std::size_t maxParts = 10000;
-  std::size_t maxPartSize = std::size_t{512} << 20;
-  std::size_t maxTotalSize = std::size_t{1} << 30;
+  std::size_t maxPartSize = std::size_t{64} << 20;
+  std::size_t maxTotalSize = std::size_t{128} << 20;
+  std::size_t maxXmlMemory = std::size_t{512} << 20;
 };
 
 // The parts of a zip package, unpacked, in their stored order. Parts that are never replaced are

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -45,6 +46,11 @@ class BrowserWindow : public ::testing::Test {
     window.reset();
     QDir::setCurrent(previous_);
     zel::platform::setDriveTableForTesting(std::nullopt);
+    // Whatever a test made goes with the folder, names that are no text included (Qt cannot name those).
+    const std::filesystem::path root = QFile::encodeName(root_.path()).toStdString();
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+    EXPECT_FALSE(std::filesystem::exists(root)) << root << ": " << error.message();
   }
 
   // The window, started in the program folder, on `workDir` when it is given (through "ZEL.ini").

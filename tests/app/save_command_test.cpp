@@ -502,6 +502,20 @@ TEST_F(SaveCommand, EditsWindows1251CannotHoldAreStoredWithAReplacement) {
 
 // ---- A file that cannot be written
 
+// "user.ini" that cannot be written: the file is saved, and the status line says that the identity is not.
+TEST_F(SaveCommand, UserIniThatCannotBeWrittenIsReportedInTheStatusLine) {
+  ASSERT_TRUE(QDir(programDir).mkdir(QStringLiteral("user.ini")));
+  TForm_LMX_Main& form = window();
+  load(form, SampleKind::Qir160M);
+  const std::size_t asked = dialogs.questions().size();
+  const QString saved = save(form, QStringLiteral("s.qir"), 2);
+  EXPECT_EQ(readBytes(saved).size(), fmt::layoutOf(RecorderFormat::Qir160M)->fileSize);
+  EXPECT_EQ(form.CurrentFile(), zel::platform::driveLetterFilePath(saved));
+  EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Файл сохранен, но не удалось записать user.ini!"));
+  EXPECT_EQ(dialogs.questions().size(), asked + 1);  // the save dialog, no message box
+  EXPECT_EQ(form.BusyFlag, 0);
+}
+
 TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFileAndTheCurrentFile) {
   struct Case {
     const char* what;

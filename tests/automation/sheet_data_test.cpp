@@ -9,6 +9,8 @@
 namespace zel::automation {
 namespace {
 
+std::size_t unlimited = std::numeric_limits<std::size_t>::max();  // parse memory without a bound
+
 // A worksheet as a spreadsheet program writes one: a formatted row 2 (s=7), a column style for
 // C (s=5), a template text in B3 and a formula in D3.
 constexpr const char* kSheet =
@@ -38,7 +40,7 @@ class SheetWrites : public testing::Test {
   }
   std::string rows() { return sheetDataOf(sheet.text()); }
 
-  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml"};
+  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
 };
 
 TEST_F(SheetWrites, UnwrittenSheetKeepsAllButItsFormulaResults) {
@@ -158,21 +160,23 @@ TEST_F(SheetWrites, ValuesACellCannotHoldAreErrors) {
 TEST(SheetParts, CellsAndRowsWithoutNumbersAreNamed) {
   WorksheetPart sheet(R"(<worksheet><sheetData><row><c><v>1</v></c><c s="2"><v>2</v></c></row>)"
                       R"(<row><c r="B2"><v>3</v></c></row></sheetData></worksheet>)",
-                      "sheet");
+                      "sheet", unlimited);
   sheet.data().write(rangeFromNames("A1", "A1"), Value(9), ".");
   EXPECT_EQ(sheetDataOf(sheet.text()), R"(<row r="1"><c r="A1"><v>9</v></c><c r="B1" s="2"><v>2</v></c></row>)"
                                        R"(<row r="2"><c r="B2"><v>3</v></c></row>)");
 }
 
 TEST(SheetParts, WhatIsNoWorksheetIsAnError) {
-  EXPECT_THROW(WorksheetPart("<workbook><sheetData/></workbook>", "s"), AutomationError);
-  EXPECT_THROW(WorksheetPart("<worksheet/>", "s"), AutomationError);
-  EXPECT_THROW(WorksheetPart("<worksheet><sheetData>", "s"), AutomationError);
-  EXPECT_THROW(WorksheetPart("<worksheet><sheetData><row r=\"0\"/></sheetData></worksheet>", "s"), AutomationError);
-  EXPECT_THROW(WorksheetPart("<worksheet><sheetData><row r=\"2\"><c r=\"A1\"/></row></sheetData></worksheet>", "s"),
+  EXPECT_THROW(WorksheetPart("<workbook><sheetData/></workbook>", "s", unlimited), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet/>", "s", unlimited), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet><sheetData>", "s", unlimited), AutomationError);
+  EXPECT_THROW(WorksheetPart("<worksheet><sheetData><row r=\"0\"/></sheetData></worksheet>", "s", unlimited),
                AutomationError);
+  EXPECT_THROW(
+      WorksheetPart("<worksheet><sheetData><row r=\"2\"><c r=\"A1\"/></row></sheetData></worksheet>", "s", unlimited),
+      AutomationError);
   try {
-    WorksheetPart("<worksheet><sheetData></worksheet>", "xl/worksheets/sheet2.xml");
+    WorksheetPart("<worksheet><sheetData></worksheet>", "xl/worksheets/sheet2.xml", unlimited);
   } catch (const AutomationError& e) {
     EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet2.xml is not XML"), std::string::npos) << e.what();
   }

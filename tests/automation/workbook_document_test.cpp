@@ -181,5 +181,92 @@ TEST(Workbooks, PackageLimitsRefuseOversizedParts) {
   EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
 }
 
+// `count` elements nested in one another.
+std::string nested(std::size_t count) {
+  std::string xml;
+  xml.reserve(count * 7);
+  for (std::size_t i = 0; i < count; ++i) xml += "<x>";
+  for (std::size_t i = 0; i < count; ++i) xml += "</x>";
+  return xml;
+}
+
+std::string errorReachingEveryWorksheet(std::string_view bytes) {
+  try {
+    WorkbookDocument document(bytes, "Отчет.xltx");
+    for (int number = 1; number <= document.worksheetCount(); ++number) document.worksheet(number);
+    return "";
+  } catch (const AutomationError& e) {
+    return e.what();
+  }
+}
+
+// Removing a node, as reading rows and dropping the calculation chain do, recursed once per level of
+// what the node held: a small package with deep nesting overflowed the stack.
+TEST(Workbooks, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
+  const ZipPackage original = ZipPackage::read(templateBytes());
+  const std::string deep = nested(200000);
+  const std::string calcChainRelationship = R"(Target="calcChain.xml"/>)";
+  const struct {
+    const char* part;
+    std::string xml;
+  } cases[] = {
+      {"xl/worksheets/sheet2.xml",
+       test::replaced(original.part("xl/worksheets/sheet2.xml"), "</row>", deep + "</row>")},
+      {"xl/worksheets/sheet3.xml", test::replaced(original.part("xl/worksheets/sheet3.xml"), "<v>", deep + "<v>")},
+      {"xl/_rels/workbook.xml.rels", test::replaced(original.part("xl/_rels/workbook.xml.rels"), calcChainRelationship,
+                                                    R"(Target="calcChain.xml">)" + deep + "</Relationship>")},
+      {"[Content_Types].xml", test::replaced(original.part("[Content_Types].xml"), "calcChain+xml\"/>",
+                                             "calcChain+xml\">" + deep + "</Override>")},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorReachingEveryWorksheet(templateWithPart(c.part, c.xml));
+    EXPECT_EQ(error, "Отчет.xltx: package part " + std::string(c.part) + " nests its elements more than 256 deep")
+        << c.part;
+  }
+  // As deep as real workbooks go, and more, is read.
+  const std::string cell = test::replaced(original.part("xl/worksheets/sheet3.xml"), "<v>", nested(200) + "<v>");
+  EXPECT_EQ(errorReachingEveryWorksheet(templateWithPart("xl/worksheets/sheet3.xml", cell)), "");
+}
+
+// Worksheet entries that all name one part: that part was parsed into a copy for each.
+TEST(Workbooks, APartNamedByManyWorksheetsIsReadOnce) {
+  const ZipPackage original = ZipPackage::read(templateBytes());
+  std::string sheets;
+  for (int i = 1; i <= 160; ++i)
+    sheets += R"(<sheet name="S)" + std::to_string(i) + R"(" sheetId=")" + std::to_string(i) + R"(" r:id="rId3"/>)";
+  const std::string workbook = test::replaced(original.part("xl/workbook.xml"), "<sheets>", "<sheets>" + sheets);
+  WorkbookDocument document(templateWithPart("xl/workbook.xml", workbook), "t");
+  ASSERT_EQ(document.worksheetCount(), 164);
+  WorksheetPart& first = document.worksheet(1);
+  for (int number = 2; number <= 160; ++number) ASSERT_EQ(&document.worksheet(number), &first) << number;
+  EXPECT_EQ(&document.worksheet(162), &first);  // "Перегрузки", the part's own entry
+  EXPECT_NE(&document.worksheet(161), &first);
+
+  document.worksheet(100).data().write(rangeFromNames("A5", "A5"), Value("17"), ".");
+  const ZipPackage saved = ZipPackage::read(document.save());
+  EXPECT_NE(saved.part("xl/worksheets/sheet2.xml").find(R"(<c r="A5")"), std::string::npos);
+}
+
+// The memory that parsing a package's XML may take is bounded; a package beyond the bound is refused by name.
+TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
+  std::string rows;
+  for (int r = 1; r <= 20000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
+  const std::string sheet = test::replaced(ZipPackage::read(templateBytes()).part("xl/worksheets/sheet4.xml"),
+                                           "<sheetData>", "<sheetData>" + rows);
+  const std::string bytes = templateWithPart("xl/worksheets/sheet4.xml", sheet);
+  PackageLimits limits;
+  limits.maxXmlMemory = std::size_t{4} << 20;
+  WorkbookDocument document(bytes, "Отчет.xltx", limits);
+  try {
+    document.worksheet(4);
+    ADD_FAILURE();
+  } catch (const AutomationError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Отчет.xltx: package part xl/worksheets/sheet4.xml too large: its XML needs more memory "
+                 "than a workbook may take");
+  }
+  EXPECT_NO_THROW(WorkbookDocument(bytes, "Отчет.xltx").worksheet(4));
+}
+
 }  // namespace
 }  // namespace zel::automation

@@ -3,6 +3,10 @@
 #include "app/logic/recorder_saver.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +193,51 @@ TEST_F(AtomicWrite, WriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_TRUE(error.has_value());
   EXPECT_EQ(read(QStringLiteral("keep.dmx")), kOldContent);
   EXPECT_EQ(entries(), QStringList({QStringLiteral("keep.dmx")}));
+}
+
+// A name as long as the file system allows (255 bytes) leaves no room for a temporary name made from it.
+TEST_F(AtomicWrite, NamesUpToTheLimitAreCreatedAndReplaced) {
+  const QString names[] = {QString(249, u'x') + QStringLiteral(".dmx"), QString(251, u'x') + QStringLiteral(".dmx"),
+                           QString(125, u'Ж') + QStringLiteral(".qir")};  // 250 and 4 bytes
+  for (const QString& name : names) {
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    EXPECT_FALSE(zel::app::writeFileAtomically(path(name), std::vector<std::uint8_t>(10, 1)));
+    EXPECT_EQ(zel::app::writeFileAtomically(path(name), kContent), std::nullopt) << name.size();
+    EXPECT_EQ(read(name).size(), qsizetype(kContent.size()));
+  }
+  EXPECT_EQ(entries().size(), 3);
+}
+
+// A disk that fills partway: the write returns short and then fails with no space. Run in a child process
+// with a small memory file system of its own; skipped where the system allows no such mount.
+TEST_F(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
+  const QByteArray mountPoint = QFile::encodeName(path(QStringLiteral("small")));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("small")));
+  enum Outcome { kPassed, kNoMount, kNoError, kWrongError, kOldFileLost, kLeftovers };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+      ::_exit(kNoMount);
+    const QString file = QFile::decodeName(mountPoint) + QStringLiteral("/old.dmx");
+    QFile old(file);
+    if (!old.open(QIODevice::WriteOnly) || old.write(kOldContent) != kOldContent.size()) ::_exit(kNoMount);
+    old.close();
+    const auto error = zel::app::writeFileAtomically(file, kContent);  // 264 KB into 64 KB
+    if (!error) ::_exit(kNoError);
+    if (*error != qt_error_string(ENOSPC)) ::_exit(kWrongError);
+    if (!old.open(QIODevice::ReadOnly) || old.readAll() != kOldContent) ::_exit(kOldFileLost);
+    if (QDir(QFile::decodeName(mountPoint)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) !=
+        QStringList({QStringLiteral("old.dmx")}))
+      ::_exit(kLeftovers);
+    ::_exit(kPassed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no mount namespace for a small file system";
+  EXPECT_EQ(WEXITSTATUS(status), kPassed);
 }
 
 }  // namespace
