@@ -179,6 +179,11 @@ void TForm_LMX_Main::BitBtn_vsListClick() { ListView_FileList->setViewStyle(zel:
 void TForm_LMX_Main::BitBtn_vsReportClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::Details); }
 
 void TForm_LMX_Main::closeEvent(QCloseEvent* event) {
+  // Closing would lose a reader-device identification being completed, as any other way of leaving it does.
+  if (!AskDropReaderData()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   QMainWindow::closeEvent(event);
 }

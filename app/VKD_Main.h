@@ -121,6 +121,9 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
  private:
   void applyLook();
   void applyPictures();
+  void nameForAssistiveTools();
+  void fitEditsToTheirTexts();
+  void arrangeWork();
   void connectHandlers();
   void readSettings();
   void setUpBrowser();

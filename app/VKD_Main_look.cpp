@@ -1,8 +1,11 @@
 // The look of the main window: colours, fonts, pictures and the typing limits of the identification edits.
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QStyleOptionFrame>
 
 #include "app/VKD_Main.h"
 #include "app/widgets/bgr_color.h"
@@ -64,6 +67,21 @@ void TForm_LMX_Main::applyLook() {
     caption->setPalette(grey);
   }
 
+  // A disabled panel takes no input and no focus, yet its texts read as text: the disabled colours of the
+  // texts are the normal ones (the captions keep their own quiet colour in both states).
+  QList<QWidget*> panel = Panel_Info->findChildren<QWidget*>();
+  panel.append(Panel_Info);
+  for (QWidget* widget : panel) {
+    QPalette readable = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+      readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
+    }
+    widget->setPalette(readable);
+  }
+
+  nameForAssistiveTools();
+  fitEditsToTheirTexts();
+
   // The form names the most characters the user may type into each edit.
   for (QLineEdit* edit : Panel_Info->findChildren<QLineEdit*>()) {
     const QVariant maximum = edit->property("typedMaxLength");
@@ -71,6 +89,73 @@ void TForm_LMX_Main::applyLook() {
   }
 
   applyPictures();
+  arrangeWork();
+}
+
+void TForm_LMX_Main::arrangeWork() {
+  // The browser keeps its width as the window grows; the user may widen it.
+  Splitter_Work->setStretchFactor(0, 0);
+  Splitter_Work->setStretchFactor(1, 1);
+  Splitter_Work->setSizes({Panel_Browser->minimumWidth(), 1});
+  // The verdict table as wide as its names and headings need (its least width); the charts take the rest.
+  Panel_Results->setStretchFactor(0, 1);
+  Panel_Results->setStretchFactor(1, 0);
+  Panel_Results->setSizes({1, 0});
+}
+
+void TForm_LMX_Main::fitEditsToTheirTexts() {
+  // The longest texts that loading puts into the narrow edits: a nine-digit ONK-160Б serial number, the
+  // dates, and a service organisation's usual name.
+  const std::pair<QLineEdit*, QString> longest[] = {
+      {Edit_O_ZN, QStringLiteral("000000000")},
+      {Edit_O_KN, QStringLiteral("000000000")},
+      {Edit_K_God, QStringLiteral("0000")},
+      {Edit_K_A, QStringLiteral("A0")},
+      {Edit_CO_NUd, QStringLiteral("000000/00")},
+      {Edit_CO_DateUd, QStringLiteral("00.00.0000")},
+      {Edit_CO_DataSchit, QStringLiteral("00.00.0000 00:00")},
+      {Edit_CO_Org, QStringLiteral("ООО \"Сервисная организация\"")},
+  };
+  for (const auto& [edit, text] : longest) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    // Qt keeps two pixels on either side of the text, and one for the cursor.
+    const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1, edit->fontMetrics().height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
+  }
+}
+
+void TForm_LMX_Main::nameForAssistiveTools() {
+  // The picture buttons by their tooltips.
+  for (QWidget* command : std::initializer_list<QWidget*>{SpeedButton_Save, SpeedButton_Open, SpeedButton_Excel,
+                                                          BitBtn_vsIcon, BitBtn_vsList, BitBtn_vsReport, Image_Logo}) {
+    command->setAccessibleName(command->toolTip());
+  }
+  // The identification edits by their captions; the group they belong to describes them.
+  const std::pair<QLineEdit*, QString> captioned[] = {
+      {Edit_O_Marka, Label_O_Marka->text()},
+      {Edit_O_ZN, Label_O_ZN->text()},
+      {Edit_O_KN, Label_O_ZN->text() + QLatin1Char(' ') + Label_O_Slash->text()},
+      {Edit_K_Marka, Label_K_Marka->text()},
+      {Edit_K_ZN, Label_K_ZN->text()},
+      {Edit_K_RN, Label_K_RN->text()},
+      {Edit_K_God, Label_K_God->text()},
+      {Edit_K_Izg, Label_K_Izg->text()},
+      {Edit_K_A, Label_K_A->text()},
+      {Edit_K_Vlad, Label_K_Vlad->text()},
+      {Edit_CO_Org, Label_CO_Org->text()},
+      {Edit_CO_FIO, Label_CO_FIO->text()},
+      {Edit_CO_NUd, Label_CO_NUd->text()},
+      {Edit_CO_DateUd, Label_CO_DateUd->text()},
+      {Edit_CO_DataSchit, Label_CO_DataSchit->text()},
+  };
+  static_assert(std::size(captioned) == zel::formats::kEditableLineCount);
+  for (const auto& [edit, caption] : captioned) {
+    edit->setAccessibleName(caption.simplified());
+    if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()))
+      edit->setAccessibleDescription(group->title());
+  }
 }
 
 void TForm_LMX_Main::applyPictures() {

@@ -1,5 +1,6 @@
 // The Save command: the loaded image and the identification written in a format of the loaded type.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <span>
 #include <thread>
@@ -59,6 +60,8 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
   const zel::app::SaveEntries entries = zel::app::saveEntries(*type);
   SaveDialog_RP.filter = zel::app::saveFilter(entries);
   SaveDialog_RP.filterIndex = 1;
+  // The dialog opens where the browser looks, so that the saved file shows in its list.
+  SaveDialog_RP.initialDir = zel::platform::nativeFilePath(WorkDir);
   SaveDialog_RP.fileName =
       zel::app::proposedFileName(Edit_K_Marka->text(), Edit_K_ZN->text(), Edit_CO_DataSchit->text());
   if (!zel::platform::executeSaveDialog(this, SaveDialog_RP)) return endSave(*this);
@@ -79,6 +82,9 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
   CurrentFile() = zel::platform::driveLetterFilePath(path);
   Label_FileName->setText(QFileInfo(path).fileName());
 
+  // The dialog leaves the screen before the pause: the window repaints where it stood.
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   std::this_thread::sleep_for(SavePause);
   endSave(*this);
   const bool identityKept = zel::app::writeOperatorIdentity(

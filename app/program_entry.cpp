@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <csignal>
 #include <memory>
@@ -13,6 +14,8 @@ namespace zel::app {
 ZelApplication::ZelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The name, not the display name: Qt would append a display name to every window caption.
   setApplicationName(kApplicationTitle);
+  if (qtTexts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(&qtTexts_);
   // A write beyond the file-size limit fails with an error that the command reports, rather than ending
   // the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);

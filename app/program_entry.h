@@ -5,6 +5,7 @@
 // application ignores SIGXFSZ, so that a write beyond the file-size limit fails like any other.
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
 namespace zel::app {
@@ -12,12 +13,17 @@ namespace zel::app {
 inline const QString kApplicationTitle =
     QStringLiteral("Lumatrex - Контроль регистраторов параметров ОНК-140 и ОНК-160");
 
+// The application object. Qt's own dialogs and prompts speak Russian, as the program's windows do, where
+// Qt's translations are installed.
 class ZelApplication : public QApplication {
   Q_OBJECT
  public:
   ZelApplication(int& argc, char** argv);
   // Delivers the event; an exception thrown by its handler is shown, and the program goes on.
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QTranslator qtTexts_;
 };
 
 // Shows the exception that is being handled (call inside a catch block); one of no known kind shows

@@ -1,8 +1,13 @@
 #include "platform/dialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace zel::platform {
 namespace {
@@ -34,18 +39,79 @@ class QtDialogs final : public DialogProvider {
   }
 
   FileDialogAnswer openFile(QWidget* parent, const FileDialogState& state) override {
-    return run(parent, state, QFileDialog::AcceptOpen);
+    QFileDialog dialog(parent, state.title, state.initialDir);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run(dialog, state);
   }
 
   FileDialogAnswer saveFile(QWidget* parent, const FileDialogState& state) override {
-    return run(parent, state, QFileDialog::AcceptSave);
+    SaveFileDialog dialog(parent, state);
+    return run(dialog, state);
   }
 
  private:
-  static FileDialogAnswer run(QWidget* parent, const FileDialogState& state, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, state.title, state.initialDir);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The save dialog. The name that the user accepts gets the chosen entry's extension before the dialog
+  // asks whether to replace a file, so that the question names the file that will be written. Choosing
+  // another entry swaps an extension of ours only: Qt would put the new one after the name's last dot and
+  // so cut a name such as "ТПБ-40.1 42588 18.10.2026 17-43".
+  class SaveFileDialog final : public QFileDialog {
+   public:
+    SaveFileDialog(QWidget* parent, const FileDialogState& state)
+        : QFileDialog(parent, state.title, state.initialDir), filter_(state.filter), entry_(state.filterIndex) {
+      setAcceptMode(QFileDialog::AcceptSave);
+      setFileMode(QFileDialog::AnyFile);
+      setOption(QFileDialog::DontUseNativeDialog);
+      name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name_ != nullptr) connect(name_, &QLineEdit::textChanged, this, &SaveFileDialog::nameChanged);
+      // Connected after the dialog's own handler, so this runs once Qt has changed the name.
+      if (auto* entries = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        connect(entries, &QComboBox::activated, this, &SaveFileDialog::entryChosen);
+    }
+
+    void accept() override {
+      const QStringList files = selectedFiles();
+      const QString extension = filterExtension(filter_, entry_);
+      if (name_ != nullptr && !files.isEmpty() && !QFileInfo(files.front()).isDir()) {
+        const QString named = withExtension(name_->text(), extension);
+        if (named != name_->text()) name_->setText(named);
+      }
+      QFileDialog::accept();
+    }
+
+   private:
+    void nameChanged(const QString& text) {
+      before_ = current_;
+      current_ = text;
+    }
+
+    // What Qt makes of `name` when the entry of `extension` is chosen: the text after the last dot replaced.
+    static QString qtRenamed(const QString& name, const QString& extension) {
+      const QString suffix = QFileInfo(name).suffix();
+      if (suffix.isEmpty() || extension.isEmpty()) return name;
+      return name.left(name.size() - suffix.size()) + extension;
+    }
+
+    void entryChosen(int index) {
+      const QString previous = filterExtension(filter_, entry_);
+      entry_ = index + 1;
+      const QString chosen = filterExtension(filter_, entry_);
+      if (name_ == nullptr) return;
+      QString name = current_;
+      if (current_ != before_ && current_ == qtRenamed(before_, chosen)) name = before_;
+      if (!previous.isEmpty() && !chosen.isEmpty() && name.endsWith(QLatin1Char('.') + previous, Qt::CaseInsensitive))
+        name = name.left(name.size() - previous.size()) + chosen;
+      if (name != name_->text()) name_->setText(name);
+    }
+
+    QString filter_;
+    int entry_ = 1;
+    QLineEdit* name_ = nullptr;
+    QString before_;
+    QString current_;
+  };
+
+  static FileDialogAnswer run(QFileDialog& dialog, const FileDialogState& state) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     const QStringList filters = qtNameFilters(state.filter);
     dialog.setNameFilters(filters);
     if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) {
@@ -53,9 +119,23 @@ class QtDialogs final : public DialogProvider {
     }
     if (!state.fileName.isEmpty()) dialog.selectFile(state.fileName);
     dialog.setDefaultSuffix(state.defaultExt);
+    showSizesAndTypes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
     return {true, dialog.selectedFiles().front(), chosen < 0 ? state.filterIndex : int(chosen) + 1};
+  }
+
+  // The files in a table wide enough for their names, sizes, types and dates.
+  static void showSizesAndTypes(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(dialog.size().expandedTo(QSize(820, 480)));
+    auto* table = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (table == nullptr) return;
+    QHeaderView* header = table->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
 };
 
@@ -93,7 +173,25 @@ bool executeOpenDialog(QWidget* parent, FileDialogState& state) {
 }
 
 bool executeSaveDialog(QWidget* parent, FileDialogState& state) {
-  return execute(state, dialogs().saveFile(parent, state));
+  FileDialogAnswer answer = dialogs().saveFile(parent, state);
+  if (answer.accepted)
+    answer.fileName = withExtension(answer.fileName, filterExtension(state.filter, answer.filterIndex));
+  return execute(state, answer);
+}
+
+QString filterExtension(const QString& windowsFilter, int index) {
+  const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+  const qsizetype patterns = 2 * qsizetype(index) - 1;
+  if (index < 1 || patterns >= parts.size()) return {};
+  const QString first = parts[patterns].section(QLatin1Char(';'), 0, 0).trimmed();
+  if (!first.startsWith(QLatin1String("*."))) return {};
+  const QString extension = first.mid(2);
+  return extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')) ? QString() : extension;
+}
+
+QString withExtension(const QString& fileName, const QString& extension) {
+  if (extension.isEmpty() || fileName.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) return fileName;
+  return fileName + QLatin1Char('.') + extension;
 }
 
 QStringList qtNameFilters(const QString& windowsFilter) {

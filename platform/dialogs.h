@@ -54,9 +54,18 @@ DialogButton messageBox(QWidget* parent, const QString& caption, const QString& 
                         MessageButtons buttons = MessageButtons::Ok);
 
 // Shows the dialog of `state`; when the user accepts, the chosen file name and filter entry are stored in
-// `state` and the result is true. A cancelled dialog leaves `state` as it was.
+// `state` and the result is true. A cancelled dialog leaves `state` as it was. The save dialog's name ends
+// with the extension of the chosen filter entry (see withFilterExtension).
 bool executeOpenDialog(QWidget* parent, FileDialogState& state);
 bool executeSaveDialog(QWidget* parent, FileDialogState& state);
+
+// The extension (without the dot) of the first pattern of filter entry `index` (counted from 1): "dmx" for
+// "*.dmx"; empty for an entry that names none ("*.*", "*") or that does not exist.
+QString filterExtension(const QString& windowsFilter, int index);
+
+// `fileName` with "." + `extension` appended unless it already ends with it (letter case aside). A name
+// such as "КС-55739 00000000 13.12.2026 14-05" holds dots, yet it has no extension of ours.
+QString withExtension(const QString& fileName, const QString& extension);
 
 // "desc|*.a|desc 2|*.b;*.c" -> {"desc (*.a)", "desc 2 (*.b *.c)"}; a description without pattern is dropped.
 QStringList qtNameFilters(const QString& windowsFilter);

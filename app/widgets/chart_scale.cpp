@@ -41,6 +41,21 @@ double niceStep(double rough, bool integral) {
   }
 }
 
+double finerStep(double step, bool integral) {
+  if (!(step > 0) || !std::isfinite(step)) return 0;
+  static constexpr std::array<double, 4> kMantissas{5, 2.5, 2, 1};
+  const double power = std::pow(10.0, std::floor(std::log10(step)));
+  for (double scale : {power, power / 10}) {
+    for (double m : kMantissas) {
+      const double finer = m * scale;
+      if (finer >= step * (1 - 1e-9)) continue;
+      if (integral && (finer < 1 || std::abs(finer - std::round(finer)) > 1e-9)) continue;
+      return finer;
+    }
+  }
+  return 0;
+}
+
 AxisScale fixedScale(double minimum, double maximum, int maxTicks, bool integral) {
   if (!(maximum > minimum)) maximum = minimum + 1;
   AxisScale scale{minimum, maximum, 0};

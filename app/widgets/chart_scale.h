@@ -22,6 +22,9 @@ struct AxisScale {
 // whole steps.
 double niceStep(double rough, bool integral);
 
+// The next smaller step of that form below `step` (whole with `integral`); 0 when there is none.
+double finerStep(double step, bool integral);
+
 // Exactly minimum..maximum (a range set by hand, or one that fits the data edge to edge); an empty or
 // reversed range is widened to one unit.
 AxisScale fixedScale(double minimum, double maximum, int maxTicks, bool integral);

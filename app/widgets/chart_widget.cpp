@@ -35,10 +35,10 @@ constexpr qreal kMarkRadius = 3.5;
 constexpr qreal kBackgroundOpacity = 0.16;
 constexpr int kTickLength = 4;
 constexpr int kLabelGap = 4;
-constexpr int kTopMargin = 6;
 constexpr int kMinRightMargin = 10;
 constexpr double kPixelsPerXTick = 70;
 constexpr double kPixelsPerYTick = 22;
+constexpr std::size_t kMinYTicks = 3;  // the fewest value ticks a chart shows where its data allow
 
 // The background pictures of the three charts.
 constexpr std::array<const char*, zel::formats::kChartCount> kBackgroundPictures{
@@ -126,6 +126,7 @@ void ChartWidget::setData(const ChartData& data) {
 
 void ChartWidget::setTitle(const QString& title) {
   title_ = title;
+  updateGeometry();
   invalidate();
 }
 
@@ -143,7 +144,15 @@ QPixmap ChartWidget::standardBackground(ChartId chart) {
 
 AxisScale ChartWidget::leftScale(double plotHeight) const {
   if (!extent_.any) return {};
-  return zel::app::fittedScale(extent_.minY, extent_.maxY, ticksFor(plotHeight, kPixelsPerYTick), extent_.integralY);
+  AxisScale scale =
+      zel::app::fittedScale(extent_.minY, extent_.maxY, ticksFor(plotHeight, kPixelsPerYTick), extent_.integralY);
+  // Fewer than three ticks: a finer step, as long as the labels keep apart.
+  while (scale.ticks().size() < kMinYTicks) {
+    const double finer = zel::app::finerStep(scale.step, extent_.integralY);
+    if (!(finer > 0) || finer * plotHeight / (scale.maximum - scale.minimum) < minimumTickSpacing()) break;
+    scale.step = finer;
+  }
+  return scale;
 }
 
 AxisScale ChartWidget::bottomScale(double plotWidth) const {
@@ -157,11 +166,31 @@ AxisScale ChartWidget::bottomScale(double plotWidth) const {
   return zel::app::fixedScale(extent_.minX, extent_.maxX, ticks, extent_.integralX);
 }
 
+double ChartWidget::topMargin() const {
+  // The title stands right of the value labels, above the plot; half the top label reaches up beside it.
+  const double title = title_.isEmpty() ? 0 : QFontMetricsF(titleFont(font())).height();
+  return std::ceil(std::max(title, QFontMetricsF(labelFont(font())).height() / 2) + 2);
+}
+
+double ChartWidget::bottomMargin() const { return kTickLength + kLabelGap + QFontMetricsF(labelFont(font())).height(); }
+
+double ChartWidget::minimumTickSpacing() const { return QFontMetricsF(labelFont(font())).height() + 2; }
+
+QSize ChartWidget::minimumSizeHint() const {
+  // Room for the value labels, the whole title and half a bottom label beside the plot; the plot as high
+  // as three value labels need.
+  const QFontMetricsF labels(labelFont(font()));
+  const double title = QFontMetricsF(titleFont(font())).horizontalAdvance(title_) + 4;
+  const double width = labels.horizontalAdvance(QStringLiteral("000")) + kTickLength + 2 * kLabelGap +
+                       std::max(title, 2 * kPixelsPerXTick) + labels.horizontalAdvance(QStringLiteral("00000")) / 2;
+  const double height = topMargin() + kMinYTicks * minimumTickSpacing() + bottomMargin();
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
 ChartWidget::Layout ChartWidget::layout() const {
   const QFontMetricsF metrics(labelFont(font()));
-  const double titleHeight = title_.isEmpty() ? 0 : QFontMetricsF(titleFont(font())).height();
-  const double top = std::ceil(titleHeight + kTopMargin);
-  const double plotHeight = std::max(1.0, height() - top - (kTickLength + kLabelGap + metrics.height()));
+  const double top = topMargin();
+  const double plotHeight = std::max(1.0, height() - top - bottomMargin());
 
   Layout result;
   result.y = leftScale(plotHeight);
@@ -179,6 +208,13 @@ QRectF ChartWidget::plotArea() const { return layout().plot; }
 AxisScale ChartWidget::bottomAxis() const { return layout().x; }
 AxisScale ChartWidget::leftAxis() const { return layout().y; }
 QPointF ChartWidget::mapToWidget(double x, double y) const { return layout().mapping().map(x, y); }
+
+QRectF ChartWidget::titleArea() const {
+  if (title_.isEmpty()) return {};
+  const QRectF plot = layout().plot;
+  const QFontMetricsF metrics(titleFont(font()));
+  return {plot.left() + 2, plot.top() - 1 - metrics.height(), metrics.horizontalAdvance(title_), metrics.height()};
+}
 
 void ChartWidget::invalidate() {
   frame_ = QPixmap();
@@ -242,8 +278,7 @@ void ChartWidget::drawBackdrop(QPainter& painter, const Layout& layout) {
   if (!title_.isEmpty()) {  // above the plot, where no data can cover it
     painter.setFont(titleFont(font()));
     painter.setPen(kTitle);
-    const QRectF room(plot.left() + 2, kTopMargin / 2.0, plot.width() - 4, plot.top() - kTopMargin / 2.0);
-    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    painter.drawText(titleArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
   }
 }
 

@@ -10,7 +10,8 @@
 
 // A chart of the records of a memory image: a line whose segments take the colour of the point they end
 // at, red circles on bad records, a bottom axis ranged by hand or automatic, a left axis that fits the data
-// and a picture with a title behind the plot that tells what the chart shows.
+// and a picture with a title behind the plot that tells what the chart shows. From its minimum height on,
+// the plot has room for three value labels.
 //
 // The chart is drawn once into a cached picture whenever its data, texts or size change; a repaint only
 // copies that picture.
@@ -42,9 +43,11 @@ class ChartWidget : public QWidget {
   zel::app::AxisScale bottomAxis() const;
   zel::app::AxisScale leftAxis() const;
   QPointF mapToWidget(double x, double y) const;
+  // Where the title is drawn: above the plot, from its left edge.
+  QRectF titleArea() const;
 
   QSize sizeHint() const override { return {600, 220}; }
-  QSize minimumSizeHint() const override { return {160, 90}; }
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -63,6 +66,9 @@ class ChartWidget : public QWidget {
   zel::app::AxisScale leftScale(double plotHeight) const;
   zel::app::AxisScale bottomScale(double plotWidth) const;
   Layout layout() const;
+  double topMargin() const;
+  double bottomMargin() const;
+  double minimumTickSpacing() const;
   void invalidate();
   void renderFrame();
   void drawBackdrop(QPainter& painter, const Layout& layout);

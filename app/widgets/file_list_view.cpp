@@ -1,11 +1,16 @@
 #include "app/widgets/file_list_view.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 
@@ -46,7 +51,98 @@ std::optional<QChar> typedCharacter(const QKeyEvent& key) {
   return key.text().front();
 }
 
+// The names of the list: in the large icons a long name keeps its end; in every style a name that is not
+// shown whole shows as a tooltip.
+class FileNameDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    shown.text = shownText(shown);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+  }
+
+  // A large icon takes its whole grid cell, so that its name wraps at the cell's width.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    const auto* list = qobject_cast<const QListView*>(parent());
+    if (largeIcons(shown) && list != nullptr && list->gridSize().isValid()) return list->gridSize();
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || index.column() != 0)
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    if (shownWhole(shown, view)) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(event->globalPos(), shown.text, view->viewport(), option.rect);
+    }
+    return true;
+  }
+
+ private:
+  static bool largeIcons(const QStyleOptionViewItem& option) {
+    return option.decorationPosition == QStyleOptionViewItem::Top &&
+           option.features.testFlag(QStyleOptionViewItem::WrapText);
+  }
+
+  // Where the text goes and how wide it may be, as the style draws it.
+  static QRect textArea(const QStyleOptionViewItem& option) {
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).adjusted(margin, 0, -margin, 0);
+  }
+
+  static QString shownText(const QStyleOptionViewItem& option) {
+    if (!largeIcons(option)) return option.text;
+    const QRect area = textArea(option);
+    const int lines = std::max(1, area.height() / std::max(1, option.fontMetrics.lineSpacing()));
+    return fittedName(option.text, option.font, area.width(), lines);
+  }
+
+  static bool shownWhole(const QStyleOptionViewItem& option, const QAbstractItemView* view) {
+    if (largeIcons(option)) return shownText(option) == option.text;
+    // A name wider than its column is cut; one that runs past the list's edge is hidden there.
+    const QRect area = textArea(option);
+    const int right = std::min(area.right(), view->viewport()->rect().right());
+    return option.fontMetrics.horizontalAdvance(option.text) <= right - area.left() + 1;
+  }
+};
+
 }  // namespace
+
+QString fittedName(const QString& name, const QFont& font, int width, int lines) {
+  const QFontMetrics metrics(font);
+  QTextLayout layout(name, font);
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(wrap);
+  QStringList kept;
+  int next = 0;
+  layout.beginLayout();
+  while (kept.size() + 1 < lines) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    kept.append(name.mid(line.textStart(), line.textLength()));
+    next = line.textStart() + line.textLength();
+  }
+  layout.endLayout();
+  const QString rest = name.mid(next);
+  if (metrics.horizontalAdvance(rest) <= width) return name;
+  kept.append(metrics.elidedText(rest, Qt::ElideMiddle, width));
+  return kept.join(QChar::LineSeparator);
+}
 
 std::optional<ListStyle> listStyleFromSetting(int value) {
   switch (value) {
@@ -65,6 +161,7 @@ FileListView::FileListView(QWidget* parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->installEventFilter(this);
+    view->setItemDelegate(new FileNameDelegate(view));
     connect(view, &QAbstractItemView::doubleClicked, this, &FileListView::doubleClicked);
     stack_->addWidget(view);
   }
@@ -93,7 +190,7 @@ void FileListView::setViewStyle(ListStyle style) {
   icons_->setFlow(large ? QListView::LeftToRight : QListView::TopToBottom);
   icons_->setWrapping(true);
   icons_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
-  icons_->setGridSize(large ? QSize(98, 64) : QSize());  // two columns in the browser's width
+  icons_->setGridSize(large ? QSize(98, 76) : QSize());  // two columns in the browser's width, two text lines
   icons_->setWordWrap(large);
   stack_->setCurrentWidget(icons_);
 }

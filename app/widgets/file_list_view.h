@@ -17,6 +17,7 @@
 #include "app/logic/browser_model.h"
 
 class QAbstractItemView;
+class QFont;
 class QItemSelection;
 class QItemSelectionModel;
 class QListView;
@@ -24,6 +25,10 @@ class QStackedLayout;
 class QTreeView;
 
 namespace zel::app {
+
+// `name` as it fits `lines` lines of `width` pixels, wrapped as the large icons wrap it: a name that needs
+// more lines loses characters from the middle of its last line, never its end (the extension).
+QString fittedName(const QString& name, const QFont& font, int width, int lines);
 
 // The numbers are the ones stored in "ZEL.ini".
 enum class ListStyle : int { LargeIcons = 0, List = 2, Details = 3 };

@@ -20,7 +20,8 @@ constexpr int kIconSide = 24;
 constexpr int kRowHeight = 28;
 constexpr int kCaptionHeight = 28;
 constexpr int kNumberWidth = 44;
-constexpr int kBankWidth = 76;
+constexpr int kBankWidth = 72;
+constexpr int kTextPadding = 14;  // around a cell's or a heading's text
 
 const QColor kCaptionText(0x1F, 0x4E, 0x8C);
 const QColor kCaptionRule(0xB8, 0xC7, 0xDC);
@@ -114,8 +115,11 @@ VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionResizeMode(Bank0Column, QHeaderView::Fixed);
   header()->setSectionResizeMode(Bank1Column, QHeaderView::Fixed);
   header()->resizeSection(NumberColumn, kNumberWidth);
-  header()->resizeSection(Bank0Column, kBankWidth);
-  header()->resizeSection(Bank1Column, kBankWidth);
+  // The bank columns hold an icon or a record count, and their headings whole.
+  for (const int column : {Bank0Column, Bank1Column}) {
+    const int heading = header()->fontMetrics().horizontalAdvance(headerItem()->text(column)) + kTextPadding;
+    header()->resizeSection(column, std::max(kBankWidth, heading));
+  }
 
   setItemDelegate(new VerdictDelegate(this));
   setRootIsDecorated(false);
@@ -134,6 +138,19 @@ VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
     caption->setHidden(true);
     groups_[g] = caption;
   }
+}
+
+int VerdictTable::nameColumnWidthFor(const QString& text) const {
+  return QFontMetrics(font()).horizontalAdvance(text) + kTextPadding;
+}
+
+QSize VerdictTable::minimumSizeHint() const {
+  int name = header()->fontMetrics().horizontalAdvance(headerItem()->text(NameColumn)) + kTextPadding;
+  for (const VerdictRow& row : rows_) name = std::max(name, nameColumnWidthFor(QString::fromStdString(row.name)));
+  const int fixed =
+      header()->sectionSize(NumberColumn) + header()->sectionSize(Bank0Column) + header()->sectionSize(Bank1Column);
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {2 * frameWidth() + fixed + name + scrollBar, QTreeWidget::minimumSizeHint().height()};
 }
 
 QIcon VerdictTable::icon(CellIcon which) const {
@@ -158,6 +175,7 @@ void VerdictTable::setRows(const std::vector<VerdictRow>& rows) {
     }
   }
   rows_ = rows;
+  updateGeometry();
   setUpdatesEnabled(true);
 }
 

@@ -39,6 +39,12 @@ class VerdictTable : public QTreeWidget {
   // The 24x24 picture of an icon of the table; a null icon for CellIcon::None.
   QIcon icon(zel::formats::CellIcon which) const;
 
+  // Wide enough for every heading and row name whole and for the bank columns, with room for the
+  // vertical scroll bar.
+  QSize minimumSizeHint() const override;
+  // The width a name column needs to show `text` whole.
+  int nameColumnWidthFor(const QString& text) const;
+
  private:
   static constexpr int kGroupCount = 2;
 

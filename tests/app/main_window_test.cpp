@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
@@ -271,6 +272,92 @@ TEST_F(MainWindow, AsksToDropReaderDataOnlyWhileItIsBeingCompleted) {
     EXPECT_EQ(question.icon, MessageIcon::Warning);
     EXPECT_EQ(question.buttons, MessageButtons::OkCancel);
   }
+}
+
+TEST_F(MainWindow, ClosingWhileReaderDataIsBeingCompletedAsksFirstAndOkKeepsTheWindow) {
+  TForm_LMX_Main& form = makeWindow();
+  form.show();
+  form.Panel_Info->setEnabled(true);
+  form.CurrentFile() = QStringLiteral("C:\\data\\qir3_0160.zel");
+  dialogs.answerMessage(DialogButton::Ok);
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL.ini"))));
+
+  dialogs.answerMessage(DialogButton::Cancel);
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(QFile::exists(file(QStringLiteral("ZEL.ini"))));
+  ASSERT_EQ(dialogs.questions().size(), 2u);
+  EXPECT_EQ(dialogs.questions()[1].message.caption, QStringLiteral("Внимание"));
+}
+
+// The darkest grey drawn in `widget`: the colour of its darkest text.
+int darkestGrey(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  }
+  return darkest;
+}
+
+TEST_F(MainWindow, DisabledIdentificationDrawsItsTextsInTheNormalColours) {
+  TForm_LMX_Main& form = makeWindow();
+  form.resize(1100, 561);
+  form.Edit_K_Marka->setText(QStringLiteral("КС-55739-3К"));
+  // The darkest texts of the limiter's group are its title and the "/": its edits are empty.
+  QWidget* const texts[] = {form.Edit_K_Marka, form.Label_K_Marka, form.GroupBox_O};
+  form.Panel_Info->setEnabled(true);
+  std::vector<int> enabled;
+  for (QWidget* widget : texts) enabled.push_back(darkestGrey(*widget));
+  EXPECT_LT(enabled[0], 0x40);
+
+  form.Panel_Info->setEnabled(false);
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(darkestGrey(*texts[i]), enabled[i]) << texts[i]->objectName().toStdString();
+  }
+  EXPECT_FALSE(form.Edit_K_Marka->isEnabled());
+}
+
+TEST_F(MainWindow, CommandsAndIdentificationFieldsCarryAccessibleNames) {
+  const TForm_LMX_Main& form = makeWindow();
+  struct Named {
+    const char* object;
+    const char* name;
+  };
+  const Named names[] = {
+      {"SpeedButton_Save", "Сохранить"},
+      {"SpeedButton_Open", "Открыть"},
+      {"SpeedButton_Excel", "Отчет Excel"},
+      {"BitBtn_vsIcon", "Крупные значки"},
+      {"BitBtn_vsList", "Список"},
+      {"BitBtn_vsReport", "Таблица"},
+      {"Image_Logo", "О программе"},
+      {"Edit_O_Marka", "Марка"},
+      {"Edit_O_ZN", "Зав. №"},
+      {"Edit_O_KN", "Зав. № /"},
+      {"Edit_K_Marka", "Марка крана"},
+      {"Edit_K_ZN", "Зав. №"},
+      {"Edit_K_RN", "Рег. №"},
+      {"Edit_K_God", "Год изготовления крана"},
+      {"Edit_K_Izg", "Изготовитель"},
+      {"Edit_K_A", "Группа режима нагружения (паспортная)"},
+      {"Edit_K_Vlad", "Владелец"},
+      {"Edit_CO_Org", "Наименование"},
+      {"Edit_CO_FIO", "Ф.И.О. оператора"},
+      {"Edit_CO_NUd", "Удост. №"},
+      {"Edit_CO_DateUd", "действ. до"},
+      {"Edit_CO_DataSchit", "Дата диагностики"},
+  };
+  for (const Named& n : names) {
+    auto* widget = form.findChild<QWidget*>(QLatin1String(n.object));
+    ASSERT_NE(widget, nullptr) << n.object;
+    // As a screen reader asks for it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr) << n.object;
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(n.name)) << n.object;
+  }
+  EXPECT_EQ(form.Edit_CO_Org->accessibleDescription(), QStringLiteral("Сервисная организация"));
 }
 
 TEST_F(MainWindow, CommandButtonsStayDownUntilReleased) {

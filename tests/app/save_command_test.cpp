@@ -297,6 +297,48 @@ TEST_F(SaveCommand, DialogShowsTheTypesFilterFirstEntryAndProposedName) {
   EXPECT_EQ(asked.file.defaultExt, QStringLiteral("bin"));
 }
 
+TEST_F(SaveCommand, SavedFileGetsTheChosenExtensionAndShowsInTheBrowsedFolder) {
+  struct Case {
+    SampleKind kind;
+    int entry;
+    const char* extension;
+  };
+  const Case cases[] = {{SampleKind::Bin140Win, 1, ".bin"},
+                        {SampleKind::Bin140Win, 2, ".bin"},
+                        {SampleKind::Sai140M, 1, ".dmx"},
+                        {SampleKind::Sai140M, 2, ".sai"},
+                        {SampleKind::Qir160B, 2, ".qir"}};
+  ASSERT_TRUE(QDir(programDir).mkdir(QStringLiteral("Файлы")));
+  const QString browsed = file(QStringLiteral("Файлы"));
+  TForm_LMX_Main& form = window();
+  form.WorkDir = zel::platform::driveLetterFilePath(browsed);
+  const QString name = QStringLiteral("ТПБ-40.1 42588 18.10.2026 17-43");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    load(form, c.kind);
+    form.Edit_K_Marka->setText(QStringLiteral("ТПБ-40.1"));
+    form.Edit_K_ZN->setText(QStringLiteral("42588"));
+    form.Edit_CO_DataSchit->setText(QStringLiteral("18.10.2026 17:43"));
+    dialogs.answerFile(FileDialogAnswer{true, browsed + QLatin1Char('/') + name, c.entry});
+    form.SpeedButton_SaveClick();
+
+    EXPECT_EQ(lastQuestion().file.initialDir, browsed);
+    EXPECT_EQ(lastQuestion().file.fileName, name);
+    const QString saved = name + QLatin1String(c.extension);
+    EXPECT_TRUE(QFileInfo::exists(browsed + QLatin1Char('/') + saved));
+    EXPECT_EQ(form.Label_FileName->text(), saved);
+    bool listed = false;
+    for (int row = 0; row < form.ListView_FileList->count(); ++row)
+      listed = listed || form.ListView_FileList->entry(row).caption == saved;
+    EXPECT_TRUE(listed);
+  }
+  // A name that ends with the chosen extension, in any letter case, keeps it once.
+  dialogs.answerFile(FileDialogAnswer{true, browsed + QStringLiteral("/a.QIR"), 2});
+  form.SpeedButton_SaveClick();
+  EXPECT_TRUE(QFileInfo::exists(browsed + QStringLiteral("/a.QIR")));
+  EXPECT_EQ(QDir(browsed).entryList({QStringLiteral("a.*")}, QDir::Files), QStringList{QStringLiteral("a.QIR")});
+}
+
 TEST_F(SaveCommand, Onk140MAsDormexCarriesType140AndMakesDmxTheNextDefaultExtension) {
   TForm_LMX_Main& form = window();
   load(form, SampleKind::Sai140M);

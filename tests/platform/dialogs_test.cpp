@@ -74,5 +74,45 @@ TEST_F(FileDialogExecute, CancelledDialogLeavesTheStateAsItWas) {
   EXPECT_EQ(script.questions()[0].kind, ScriptedDialogs::Kind::Save);
 }
 
+TEST(FilterExtension, IsTheFirstPatternsExtensionOfTheEntry) {
+  const QString filter = QStringLiteral("Формат РП DORMEX|*.dmx|Формат РП ОНК-160М|*.qir;*.QIR|Все|*.*");
+  struct Case {
+    int index;
+    const char* extension;
+  };
+  const Case cases[] = {{1, "dmx"}, {2, "qir"}, {3, ""}, {4, ""}, {0, ""}};
+  for (const Case& c : cases) EXPECT_EQ(filterExtension(filter, c.index), QLatin1String(c.extension)) << c.index;
+}
+
+TEST(WithExtension, AppendsTheExtensionUnlessTheNameEndsWithIt) {
+  struct Case {
+    const char* name;
+    const char* extension;
+    const char* result;
+  };
+  const Case cases[] = {
+      // Dots inside the name are no extension of ours.
+      {"/w/ТПБ-40.1 42588 18.10.2026 17-43", "dmx", "/w/ТПБ-40.1 42588 18.10.2026 17-43.dmx"},
+      {"/w/a.dmx", "dmx", "/w/a.dmx"},
+      {"/w/a.DMX", "dmx", "/w/a.DMX"},
+      {"/w/a.dmx", "qir", "/w/a.dmx.qir"},
+      {"/w/admx", "dmx", "/w/admx.dmx"},
+      {"/w/a", "", "/w/a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withExtension(QString::fromUtf8(c.name), QLatin1String(c.extension)), QString::fromUtf8(c.result))
+        << c.name;
+  }
+}
+
+TEST_F(FileDialogExecute, SavedNameGetsTheChosenEntrysExtension) {
+  script.answerFile({true, QStringLiteral("/data/КС 12.10.2026 14-05"), 2});
+  script.answerFile({true, QStringLiteral("/data/new.B"), 2});
+  EXPECT_TRUE(executeSaveDialog(nullptr, state));
+  EXPECT_EQ(state.fileName, QStringLiteral("/data/КС 12.10.2026 14-05.b"));
+  EXPECT_TRUE(executeSaveDialog(nullptr, state));
+  EXPECT_EQ(state.fileName, QStringLiteral("/data/new.B"));
+}
+
 }  // namespace
 }  // namespace zel::platform

@@ -23,6 +23,16 @@ TEST(ChartScale, NiceStepsAreOneTwoTwoAndAHalfOrFive) {
   }
 }
 
+TEST(ChartScale, FinerStepIsTheNextSmallerNiceStep) {
+  const StepCase cases[] = {
+      {100, false, 50}, {50, false, 25}, {25, false, 20}, {20, false, 10}, {10, true, 5},
+      {5, true, 2},     {2.5, true, 2},  {2, true, 1},    {1, true, 0},    {1, false, 0.5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(finerStep(c.rough, c.integral), c.expected) << c.rough << (c.integral ? " integral" : "");
+  }
+}
+
 TEST(ChartScale, FixedScaleKeepsTheRangeAndEndsOnATick) {
   const AxisScale scale = fixedScale(0, 11000, 12, true);
   EXPECT_EQ(scale.minimum, 0);
