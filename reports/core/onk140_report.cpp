@@ -1,0 +1,189 @@
+#include "reports/core/onk140_report.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "formats/codepage.h"
+#include "formats/ring_visit.h"
+#include "reports/core/renderings.h"
+
+namespace zel::reports {
+
+namespace {
+
+using automation::Value;
+
+constexpr std::size_t kImage = 0xB4;        // file offset of image byte 0
+constexpr std::size_t kBank1 = 24510;       // image offset of bank 1's copy of the long-term blocks
+constexpr std::size_t kRing = kImage + 68;  // file offset of operative record 0
+constexpr std::int32_t kRecords = 1111;
+constexpr std::size_t kRecordSize = 22;
+constexpr std::size_t kColumns = 36;  // A to AJ
+
+// The file's bytes, zero beyond its end.
+class Bytes {
+ public:
+  explicit Bytes(std::span<const std::uint8_t> file) : file_(file) {}
+  std::uint8_t operator[](std::size_t offset) const { return offset < file_.size() ? file_[offset] : 0; }
+  std::uint32_t unsigned24(std::size_t offset) const {
+    return (*this)[offset] | (*this)[offset + 1] << 8 | static_cast<std::uint32_t>((*this)[offset + 2]) << 16;
+  }
+  std::int16_t signed16(std::size_t offset) const {
+    return static_cast<std::int16_t>((*this)[offset] | (*this)[offset + 1] << 8);
+  }
+  // A header text: its bytes up to the first NUL or its width, Windows-1251.
+  std::string text(std::size_t offset, std::size_t width) const {
+    std::string bytes;
+    for (std::size_t i = 0; i < width && (*this)[offset + i] != 0; ++i) bytes += static_cast<char>((*this)[offset + i]);
+    return formats::cp1251ToUtf8(bytes);
+  }
+
+ private:
+  std::span<const std::uint8_t> file_;
+};
+
+struct HeaderText {
+  std::size_t offset, width;
+  const char* cell;  // nullptr: not reported
+};
+
+constexpr std::array<HeaderText, 8> kHeaderTexts{{
+    {0x00, 20, "I5"},     // crane brand
+    {0x14, 20, "I6"},     // crane serial number
+    {0x28, 20, "I10"},    // limiter brand
+    {0x3C, 20, "I12"},    // limiter serial number
+    {0x50, 20, nullptr},  // second limiter number
+    {0x64, 30, "D53"},    // operator
+    {0x82, 30, "I7"},     // crane owner
+    {0xA0, 20, "I14"},    // diagnosis date and time
+}};
+
+struct Counter {
+  std::size_t image;  // image offset in bank 0
+  const char* cell;
+  bool hours;  // minutes shown as hours:minutes:00
+};
+
+constexpr std::array<Counter, 7> kCounters{{
+    {4, "I24", true},
+    {7, "I25", true},
+    {11, "G32", false},
+    {14, "G33", false},
+    {17, "G34", false},
+    {20, "G35", false},
+    {23, "G36", false},
+}};
+
+struct Limit {
+  std::size_t image;
+  int flagBit;
+  float divisor;
+  int decimals;
+  const char* unit;
+  const char* cell;
+};
+
+constexpr std::array<Limit, 5> kLimits{{
+    {32, 0, 10.0f, 1, " град.", "G44"},
+    {34, 1, 10.0f, 1, " град.", "G45"},
+    {36, 2, 100.0f, 2, " м.", "G46"},
+    {38, 2, 10.0f, 1, " град.", "G47"},
+    {40, 3, 100.0f, 2, " м.", "G48"},
+}};
+
+void write(ReportOutput& out, const char* cell, Value value) { out.writeCell(cell, cell, std::move(value)); }
+
+// The 24.16 fixed-point value of one bank, computed exactly and rounded once to single precision.
+float fixed2416(const Bytes& bytes, std::size_t offset) {
+  const double value = bytes[offset + 4] * 65536.0 + bytes[offset + 3] * 256.0 + bytes[offset + 2] +
+                       bytes[offset + 1] / 256.0 + bytes[offset] / 65536.0;
+  return static_cast<float>(value);
+}
+
+bool goodRecord(const Bytes& bytes, std::size_t offset) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < 21; ++i) sum = static_cast<std::uint8_t>(sum + bytes[offset + i]);
+  return sum == 0xFF;
+}
+
+void fillRow(automation::ValueArray& rows, std::size_t r, const Bytes& bytes, std::size_t at, char separator) {
+  const auto number = [&](double value) { return Value(generalFloatText(value, separator)); };
+  std::string seconds = decimalText(bytes[at + 5] >> 2);
+  if (seconds.size() < 2) seconds.insert(0, "0");
+  const std::uint8_t code = bytes[at + 19];
+  std::string codeText = decimalText(code >> 4) + decimalText(code & 0x0F);
+  if (codeText != "00") codeText.insert(0, "Е");
+  rows.at(r, 0) = Value(static_cast<std::int64_t>(r));
+  rows.at(r, 1) = Value(hexText(bytes[at + 1]) + ":" + hexText(bytes[at]) + ":" + seconds);
+  rows.at(r, 2) = number((bytes[at + 4] + (bytes[at + 5] & 3) * 256) / 10.0);
+  rows.at(r, 3) = number(bytes.signed16(at + 2) * 0.01);
+  rows.at(r, 4) = number(bytes.signed16(at + 10) * 0.01);
+  rows.at(r, 5) = number(bytes.signed16(at + 8) * 0.1);
+  rows.at(r, 6) = number(bytes.signed16(at + 6) * 0.1);
+  rows.at(r, 7) = number(bytes.signed16(at + 12) * 0.01);
+  rows.at(r, 8) = Value(decimalText(bytes[at + 18]));
+  putFlagBits(rows, r, 9, bytes[at + 14]);
+  putFlagBits(rows, r, 17, bytes[at + 15]);
+  putFlagBits(rows, r, 25, bytes[at + 17]);
+  rows.at(r, 33) = Value(decimalText(bytes[at + 16] >> 4));
+  rows.at(r, 34) = Value(decimalText(bytes[at + 16] & 0x0F));
+  rows.at(r, 35) = Value(codeText);
+}
+
+}  // namespace
+
+void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
+  const Bytes bytes(file);
+  out.activateSheet(1);
+  for (const HeaderText& field : kHeaderTexts) {
+    if (field.cell) write(out, field.cell, Value(bytes.text(field.offset, field.width)));
+  }
+  write(out, "I13",
+        Value(hexText(bytes[kImage + 1]) + "." + hexText(bytes[kImage]) + "." + hexText(bytes[kImage + 2])));
+  for (const Counter& counter : kCounters) {
+    const std::uint32_t value =
+        std::max(bytes.unsigned24(kImage + counter.image), bytes.unsigned24(kImage + kBank1 + counter.image));
+    if (counter.hours) {
+      write(out, counter.cell, Value(decimalText(value / 60) + ":" + decimalText(value % 60) + ":00"));
+    } else {
+      write(out, counter.cell, Value(static_cast<std::int64_t>(value)));
+    }
+  }
+  const float load = std::max(fixed2416(bytes, kImage + 26), fixed2416(bytes, kImage + kBank1 + 26));
+  write(out, "I23", Value(static_cast<double>(load)));
+  const std::uint8_t flags = bytes[kImage + 42];
+  for (const Limit& limit : kLimits) {
+    if ((flags >> limit.flagBit & 1) == 0) continue;
+    const float value = static_cast<float>(bytes.signed16(kImage + limit.image)) / limit.divisor;
+    write(out, limit.cell, Value(fixedText(value, limit.decimals, decimalSeparator) + limit.unit));
+  }
+}
+
+void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
+  const Bytes bytes(file);
+  out.activateSheet(2);
+  // One row and one column more than the range, as the array has always been made; they stay empty.
+  automation::ValueArray rows(kRecords + 1, kColumns + 1);
+  const auto recordAt = [](std::int32_t k) { return kRing + kRecordSize * static_cast<std::size_t>(k); };
+  std::int32_t newest = 0;
+  for (std::int32_t k = 0; k < kRecords; ++k) {
+    if (goodRecord(bytes, recordAt(k)) && bytes[recordAt(k) + 21] == 0xFF) {
+      newest = k;
+      break;
+    }
+  }
+  int visited = 0;
+  formats::visitRing(
+      kRecords, newest + 1,
+      [&](std::int32_t slot) {
+        out.updateStatus({}, visited++ / 11);
+        return goodRecord(bytes, recordAt(slot));
+      },
+      [&](std::int32_t slot, std::int32_t row) {
+        fillRow(rows, static_cast<std::size_t>(row), bytes, recordAt(slot), decimalSeparator);
+      });
+  out.writeCells("A7", "AJ1117", std::move(rows));
+}
+
+}  // namespace zel::reports
