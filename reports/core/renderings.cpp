@@ -16,14 +16,17 @@ std::string generalFloatText(double value, char decimalSeparator) {
   std::string text(digits, static_cast<std::size_t>(end - digits));
   // "1e-05" becomes "1E-5", "1e+20" becomes "1E20".
   if (const std::size_t e = text.find('e'); e != std::string::npos) {
-    std::string exponent = text.substr(e + 1);
-    std::string sign;
-    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-      if (exponent[0] == '-') sign = "-";
-      exponent.erase(0, 1);
-    }
-    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
-    text = text.substr(0, e) + "E" + sign + exponent;
+    // Built piece by piece: GCC 12 takes string assignments and "+" chains here for overlapping copies
+    // (a false -Wrestrict).
+    std::size_t digit = e + 1;
+    const bool negative = digit < text.size() && text[digit] == '-';
+    if (digit < text.size() && (text[digit] == '+' || text[digit] == '-')) ++digit;
+    while (digit + 1 < text.size() && text[digit] == '0') ++digit;
+    std::string out(text, 0, e);
+    out.push_back('E');
+    if (negative) out.push_back('-');
+    out.append(text, digit, std::string::npos);
+    text.swap(out);
   }
   if (const std::size_t point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
   return text;

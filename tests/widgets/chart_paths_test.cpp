@@ -57,7 +57,9 @@ TEST(ChartPaths, SegmentTakesTheColourOfThePointItEndsAt) {
 
   std::map<std::uint32_t, int> segmentsByColour;
   for (const ColourPath& path : paths) {
-    for (const auto& [from, to] : segmentsOf(path)) {
+    for (const auto& segment : segmentsOf(path)) {
+      const QPointF from = segment.first;
+      const QPointF to = segment.second;  // a plain variable: Clang 14 cannot capture a structured binding
       // Find which data segment this is by its end point.
       const auto end =
           std::find_if(line.begin(), line.end(), [&](const ChartPoint& p) { return m.map(p.x, p.y) == to; });
@@ -111,7 +113,9 @@ TEST(ChartPaths, ManyPointsPerColumnKeepTheirEnvelope) {
   double highestRed = 1e9, lowestGreen = -1e9;  // widget y: smaller is higher
   for (const ColourPath& path : paths) {
     vertices += path.vertexCount;
-    for (const auto& [from, to] : segmentsOf(path)) {
+    for (const auto& segment : segmentsOf(path)) {
+      const QPointF from = segment.first;
+      const QPointF to = segment.second;  // a plain variable: Clang 14 cannot capture a structured binding
       if (path.color == kRed) highestRed = std::min({highestRed, from.y(), to.y()});
       if (path.color == kGreen) lowestGreen = std::max({lowestGreen, from.y(), to.y()});
     }
