@@ -110,9 +110,10 @@ bool goodRecord(const Bytes& bytes, std::size_t offset) {
 void fillRow(automation::ValueArray& rows, std::size_t r, const Bytes& bytes, std::size_t at, char separator) {
   const auto number = [&](double value) { return Value(generalFloatText(value, separator)); };
   std::string seconds = decimalText(bytes[at + 5] >> 2);
-  if (seconds.size() < 2) seconds.insert(0, "0");
+  if (seconds.size() < 2) seconds.insert(seconds.begin(), '0');
   const std::uint8_t code = bytes[at + 19];
-  std::string codeText = decimalText(code >> 4) + decimalText(code & 0x0F);
+  std::string codeText = decimalText(code >> 4);
+  codeText.append(decimalText(code & 0x0F));
   if (codeText != "00") codeText.insert(0, "Е");
   rows.at(r, 0) = Value(static_cast<std::int64_t>(r));
   rows.at(r, 1) = Value(hexText(bytes[at + 1]) + ":" + hexText(bytes[at]) + ":" + seconds);

@@ -86,7 +86,11 @@ Value renderScaled(const Item& item) {
   return static_cast<double>(static_cast<float>(item.number * factor));
 }
 
-std::string twoDigits(std::uint32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(std::uint32_t n) {
+  std::string text = std::to_string(n);
+  if (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
+}
 
 Value renderTime(const Item& item) {
   const auto factor = static_cast<std::uint32_t>(item.integer(kScale));

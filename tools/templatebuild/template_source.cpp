@@ -58,7 +58,7 @@ class Parser {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
-      fail("\"" + std::string(text) + "\" is not a positive number");
+      fail(std::string("\"").append(text).append("\" is not a positive number"));
     }
     return value;
   }
@@ -113,7 +113,7 @@ class Parser {
       sheet().columns.push_back({first, last, number(fields[2]), style(fields, 3)});
     } else if (word == "row") {
       need(fields, 3, 3);
-      sheet().rowHeights.emplace_back(cell("A" + std::string(fields[1])).row + 1, number(fields[2]));
+      sheet().rowHeights.emplace_back(cell(std::string("A").append(fields[1])).row + 1, number(fields[2]));
     } else if (word == "cell") {
       need(fields, 3, 4);
       sheet().cells.push_back({cell(fields[1]), std::string(fields[2]), style(fields, 3)});
