@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <filesystem>
 
 #include "app/VKD_About.h"
 #include "app/logic/zel_settings.h"
@@ -15,6 +16,7 @@
 #include "platform/file_version.h"
 #include "platform/main_thread_call.h"
 #include "reports/automation/application.h"
+#include "reports/workers/report_worker.h"
 
 TForm_LMX_Main* Form_LMX_Main = nullptr;
 
@@ -67,6 +69,12 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   ProgramDir = QDir::currentPath();
   // Reports are stored under the program folder, whatever folder is current when they are shown.
   zel::automation::Application::instance().setProgramFolder(QFile::encodeName(ProgramDir).toStdString());
+  // A report that the desktop turned out to have no application for: say where it is.
+  zel::automation::Application::instance().setNotOpenedHandler([this](const std::filesystem::path& file) {
+    zel::platform::messageBox(this, QStringLiteral("Внимание!"),
+                              zel::reports::reportNotOpenedText(QString::fromStdString(file.string())),
+                              zel::platform::MessageIcon::Information);
+  });
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
@@ -184,6 +192,7 @@ void TForm_LMX_Main::BitBtn_vsReportClick() { ListView_FileList->setViewStyle(ze
 TForm_LMX_Main::~TForm_LMX_Main() {
   // Also when the window goes without being closed: no report may reach it afterwards.
   zel::platform::closeMainThreadCallsAndWait();
+  zel::automation::Application::instance().setNotOpenedHandler(nullptr);
 }
 
 void TForm_LMX_Main::closeEvent(QCloseEvent* event) {

@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "../median_reporter.h"
+#include "bench/reports/click_report.h"
 #include "recording_output.h"
-#include "report_worker_fixture.h"
 #include "reports/automation/application.h"
 #include "reports/core/onk140_report.h"
 #include "reports/workers/VKD_T140ToExcel.h"
@@ -22,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window that takes every call and shows nothing.
-class QuietWindow final : public ReportWindow {
- public:
-  void setStatusText(const QString&) override {}
-  void setStatusImage(int) override {}
-  void setGaugeVisible(bool) override {}
-  void setGaugeProgress(int) override {}
-  void releaseExcelButton() override {}
-  void clearBusyFlag() override {}
-  void playSound(const QString&) override {}
-  void showMessage(const QString&, const QString&, ReportMessageIcon) override {}
-};
+using bench::QuietWindow;
 
 struct Setup {
   test::ProgramFolder folder;

@@ -9,6 +9,11 @@
 
 namespace zel::reports {
 
+QString reportNotOpenedText(const QString& storedFile) {
+  return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
+         platform::driveLetterFilePath(storedFile);
+}
+
 ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)
     : window_(window), start_(std::move(start)), look_(look) {
   // The thread frees itself when its run ends; the destructor then runs on the main thread and releases
@@ -91,8 +96,7 @@ void ReportWorker::EndReport() {
     connection_.release();
     if (shown && !shown->opened) {
       window_.showMessage(QStringLiteral("Внимание!"),
-                          QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
-                              platform::driveLetterFilePath(QString::fromStdString(shown->file.string())),
+                          reportNotOpenedText(QString::fromStdString(shown->file.string())),
                           ReportMessageIcon::Information);
     }
   });

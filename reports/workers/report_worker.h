@@ -36,6 +36,9 @@ struct WorkerLook {
   bool releasesExcelButton;
 };
 
+// The message for a stored report that no application opened; the path in drive-letter form.
+QString reportNotOpenedText(const QString& storedFile);
+
 class ReportWorker : public QThread, protected ReportOutput {
  public:
   ~ReportWorker() override;

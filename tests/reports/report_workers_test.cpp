@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 #include <fstream>
@@ -213,6 +214,32 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
     EXPECT_TRUE(window.calls.contains("button released"));
     EXPECT_TRUE(storedReports(folder).empty());
   }
+}
+
+// ---- the desktop's opener
+
+TEST(DesktopOpener, SaysWhenNoApplicationTookTheWorkbook) {
+  ProgramFolder folder;
+  // A stand-in for "xdg-open" that ends as the real one does with an application for the file or without.
+  const fs::path opener = folder.path() / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\ncase \"$1\" in *none*) exit 3;; esac\nexit 0\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(folder.path().string()) + ":" + path);
+  std::vector<std::string> notOpened;
+  automation::Application::instance().setNotOpenedHandler(
+      [&](const fs::path& file) { notOpened.push_back(file.filename().string()); });
+
+  EXPECT_TRUE(automation::Application::openWithXdgOpen(folder.path() / "report-opened.xlsx"));
+  EXPECT_TRUE(automation::Application::openWithXdgOpen(folder.path() / "report-none.xlsx"));
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000 && (notOpened.empty() || waited.elapsed() < 500)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  automation::Application::instance().setNotOpenedHandler(nullptr);
+  qputenv("PATH", path);
+  EXPECT_EQ(notOpened, std::vector<std::string>{"report-none.xlsx"});
 }
 
 }  // namespace
