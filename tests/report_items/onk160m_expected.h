@@ -18,7 +18,15 @@
 
 namespace zel::reports::test {
 
-inline std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// Texts are joined by appending: GCC 12 at -O3 takes a join that starts with a literal for an overlapping copy
+// (a false -Wrestrict).
+inline std::string twoDigits(int n) {
+  std::string text = std::to_string(n);
+  if (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
+}
+
+inline std::string cell(char column, int row) { return std::string(1, column).append(std::to_string(row)); }
 
 inline std::string padded(std::int64_t n, int digits) {
   std::string text = std::to_string(n);
@@ -48,12 +56,12 @@ struct Onk160MExpected {
     // The header's texts, at most 49 bytes of each (a text item's buffer).
     for (int line = 0; line <= 16; ++line) {
       const std::size_t width = line >= 10 && line <= 13 ? 49 : line == 8 || line == 9 ? 5 : 20;
-      cells["B" + std::to_string(4 + line)] =
+      cells[cell('B', 4 + line)] =
           formats::cp1251ToUtf8(formats::utf8ToCp1251(lines[static_cast<std::size_t>(line)]).substr(0, width));
     }
     cells["B23"] = padded(id.craneSerial, 8);
     cells["B24"] = padded(id.craneYear, 4);
-    cells["B25"] = "A" + std::to_string(id.craneGroup);
+    cells["B25"] = std::string("A").append(std::to_string(id.craneGroup));
     cells["B26"] = id.limiterSerial;
     cells["B27"] =
         twoDigits(id.readDate.day) + "." + twoDigits(id.readDate.month) + "." + twoDigits(id.readDate.year % 100);
@@ -67,12 +75,12 @@ struct Onk160MExpected {
     cells["B34"] = scaled(larger(2188, 2196, 3), 0.1);
     for (int k = 0; k < 8; ++k) {
       const std::uint32_t seconds = larger(130 + 2 * k, 314 + 2 * k, 2) * 60;
-      cells["B" + std::to_string(37 + k)] =
+      cells[cell('B', 37 + k)] =
           std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
     }
     for (int k = 0; k < 13; ++k) {
-      cells["B" + std::to_string(47 + k)] = std::to_string(larger(38 + 2 * k, 222 + 2 * k, 2));
-      cells["C" + std::to_string(47 + k)] = std::to_string(larger(84 + 2 * k, 268 + 2 * k, 2));
+      cells[cell('B', 47 + k)] = std::to_string(larger(38 + 2 * k, 222 + 2 * k, 2));
+      cells[cell('C', 47 + k)] = std::to_string(larger(84 + 2 * k, 268 + 2 * k, 2));
     }
     return cells;
   }

@@ -133,7 +133,7 @@ TEST(SimpleItems, BytesComeOutLastFirstWithTheSeparatorAfterEach) {
       {"Hex width 0", ReadHex, item("Hex", "0", "0", "0"), {0x12}, "<>"},
       {"Hex past the end", ReadHex, item("Hex", "1", "0", "3"), {0x12, 0xAB}, "<00.00.AB.>"},
       {"Hex width 50", ReadHex, item("Hex", "49", "0", "50"), Bytes(49, 0) + Bytes{0x0F},
-       "<" + repeated("00.", 49) + "0F.>"},
+       std::string("<").append(repeated("00.", 49)).append("0F.>")},
       {"UChar separator after the last byte too",
        ReadUChar,
        line({"", "0", "", "UChar", "2", "", "1", "B2", "B2", "", ", ", ""}),
@@ -147,7 +147,7 @@ TEST(SimpleItems, CharIsWindows1251TextUpToTheFirstZeroByte) {
       {"stops at zero", ReadChar, item("Char", "0", "", "7"), {'A', 'B', 'C', 0, 'D', 'E', 'F'}, "<ABC>"},
       {"Cyrillic", ReadChar, item("Char", "0", "", "3"), {0xCE, 0xCD, 0xCA}, "<ОНК>"},
       {"width 49 ends in the buffer", ReadChar, item("Char", "0", "", "49"), Bytes(60, 'x'),
-       "<" + repeated("x", 49) + ">"},
+       std::string("<").append(repeated("x", 49)).append(">")},
       {"width 0", ReadChar, item("Char", "0", "", "0"), {'A'}, "<>"},
   });
 }

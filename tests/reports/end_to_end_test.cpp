@@ -53,7 +53,12 @@ struct Sample {
   }
 };
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+// Appended, not joined to a literal: GCC 12 at -O3 takes that join for an overlapping copy (a false -Wrestrict).
+std::string twoDigits(int value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
+}
 std::string dateOf(const tools::Stamp& t) {
   return twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year % 100);
 }
@@ -235,7 +240,7 @@ class EndToEnd : public testing::TestWithParam<TypeReport> {
     std::string command = std::string(ZEL_SOFFICE) + " --headless --norestore " +
                           shellQuote("-env:UserInstallation=file://" + (folder->path() / "profile").string()) +
                           " --convert-to xlsx --outdir " + shellQuote(resaved.string());
-    for (const auto& path : stored) command += " " + shellQuote(path.string());
+    for (const auto& path : stored) command.append(" ").append(shellQuote(path.string()));
     std::string output;
     run(command + " 2>&1", &output);
     for (const TypeReport& type : typeReports()) {
