@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <filesystem>
 
 #include "app/VKD_About.h"
 #include "app/logic/zel_settings.h"
@@ -13,7 +14,9 @@
 #include "formats/recorder_format.h"
 #include "platform/drives.h"
 #include "platform/file_version.h"
+#include "platform/main_thread_call.h"
 #include "reports/automation/application.h"
+#include "reports/workers/report_worker.h"
 
 TForm_LMX_Main* Form_LMX_Main = nullptr;
 
@@ -46,6 +49,7 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
     : QMainWindow(owner), Image140(zel::formats::kImage140BufferSize, 0), Image(zel::formats::kImageBufferSize, 0) {
   initFormsResources();
   setupUi(this);
+  zel::platform::reopenMainThreadCalls();
   OpenDialog_RP = {QStringLiteral("Открыть файл данных РП ОНК-140, ОНК-160"),
                    kOpenDialogFilter,
                    1,
@@ -65,6 +69,12 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   ProgramDir = QDir::currentPath();
   // Reports are stored under the program folder, whatever folder is current when they are shown.
   zel::automation::Application::instance().setProgramFolder(QFile::encodeName(ProgramDir).toStdString());
+  // A report that the desktop turned out to have no application for: say where it is.
+  zel::automation::Application::instance().setNotOpenedHandler([this](const std::filesystem::path& file) {
+    zel::platform::messageBox(this, QStringLiteral("Внимание!"),
+                              zel::reports::reportNotOpenedText(QString::fromStdString(file.string())),
+                              zel::platform::MessageIcon::Information);
+  });
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
@@ -90,6 +100,7 @@ void TForm_LMX_Main::connectHandlers() {
   connect(BitBtn_vsList, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsListClick);
   connect(BitBtn_vsReport, &QAbstractButton::clicked, this, &TForm_LMX_Main::BitBtn_vsReportClick);
   connect(SpeedButton_Save, &QAbstractButton::clicked, this, &TForm_LMX_Main::SpeedButton_SaveClick);
+  connect(SpeedButton_Excel, &QAbstractButton::clicked, this, &TForm_LMX_Main::SpeedButton_ExcelClick);
 }
 
 std::array<QLineEdit*, zel::formats::kEditableLineCount> TForm_LMX_Main::IdentificationEdits() const {
@@ -178,6 +189,12 @@ void TForm_LMX_Main::BitBtn_vsIconClick() { ListView_FileList->setViewStyle(zel:
 void TForm_LMX_Main::BitBtn_vsListClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::List); }
 void TForm_LMX_Main::BitBtn_vsReportClick() { ListView_FileList->setViewStyle(zel::app::ListStyle::Details); }
 
+TForm_LMX_Main::~TForm_LMX_Main() {
+  // Also when the window goes without being closed: no report may reach it afterwards.
+  zel::platform::closeMainThreadCallsAndWait();
+  zel::automation::Application::instance().setNotOpenedHandler(nullptr);
+}
+
 void TForm_LMX_Main::closeEvent(QCloseEvent* event) {
   // Closing would lose a reader-device identification being completed, as any other way of leaving it does.
   if (!AskDropReaderData()) {
@@ -185,6 +202,8 @@ void TForm_LMX_Main::closeEvent(QCloseEvent* event) {
     return;
   }
   FormClose();
+  // A running report stops at its next call to the window and touches nothing of it.
+  zel::platform::closeMainThreadCallsAndWait();
   QMainWindow::closeEvent(event);
 }
 

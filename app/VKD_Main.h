@@ -16,6 +16,7 @@
 #include "formats/integrity_model.h"
 #include "formats/passport.h"
 #include "platform/dialogs.h"
+#include "reports/workers/report_window.h"
 #include "ui_main_window.h"
 
 class QAbstractButton;
@@ -24,7 +25,7 @@ class QAbstractButton;
 enum class LimiterBadge : int { K140 = 0, M140 = 1, B160 = 2, M160 = 3, C160 = 4 };
 inline constexpr std::size_t kLimiterBadgeCount = 5;
 
-class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
+class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private zel::reports::ReportWindow {
   Q_OBJECT
  public:
   // Status icons of ImageList_Status16.
@@ -33,6 +34,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   static constexpr int kStatusError = 2;
 
   explicit TForm_LMX_Main(QWidget* owner = nullptr);
+  ~TForm_LMX_Main() override;
 
   // ---- state
   QString ProgramDir;  // the current folder at start; never changes
@@ -80,6 +82,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
   void BitBtn_vsListClick();
   void BitBtn_vsReportClick();
   void SpeedButton_SaveClick();
+  void SpeedButton_ExcelClick();
 
   // ---- loading and the integrity checks
   // Loads the file at `path` (drive-letter or native form) as the format the selector names.
@@ -116,6 +119,16 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+  // ---- the window as the report workers see it (VKD_Main_reports.cpp)
+  void setStatusText(const QString& text) override;
+  void setStatusImage(int index) override;
+  void setGaugeVisible(bool visible) override;
+  void setGaugeProgress(int progress) override;
+  void releaseExcelButton() override;
+  void clearBusyFlag() override;
+  void playSound(const QString& path) override;
+  void showMessage(const QString& caption, const QString& text, zel::reports::ReportMessageIcon icon) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -1,7 +1,7 @@
-// The ONK-160М report of a full generated DORMEX file (its description, both rings full): the interpreter
-// reads the description and the file and its writes go into the report template, which is then stored;
-// against the engine alone writing the same cells into the same template and storing it, in the same run.
-// The ratio is printed at the end (target: at most 1.5).
+// The ONK-160М report of a full generated DORMEX file (its installed description, both rings full), from
+// the click to the stored workbook: the command's reading of the file and the description, the worker with
+// its synchronous calls, the template, the store; against the engine alone writing the same cells into the
+// same template and storing it, in the same run. The ratio is printed at the end (target: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,10 +15,10 @@
 #include <variant>
 
 #include "bench/median_reporter.h"
+#include "bench/reports/click_report.h"
 #include "formats/codepage.h"
 #include "reports/automation/application.h"
 #include "reports/core/interpreter.h"
-#include "tests/reports/workbook_output.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace zel::reports {
@@ -80,22 +80,20 @@ std::filesystem::path benchFolder() {
   return folder;
 }
 
+bench::ClickReport& click() {
+  static bench::ClickReport report(benchFolder(), "tq160M.dll", sampleBytes());
+  return report;
+}
+
 void prepareApplication() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  automation::Application::instance().setProgramFolder(benchFolder());
-  automation::Application::instance().setOpener({});
+  click();
 }
 
 void BM_Report160M(benchmark::State& state) {
   prepareApplication();
-  description();
-  sampleBytes();
   for (auto _ : state) {
-    auto workbook = automation::Application::instance().openWorkbook(ZEL_BENCH_TEMPLATE);
-    test::WorkbookOutput out(workbook);
-    ReportContext context{description(), sampleBytes(), "ОНК-160М", "33", '.', {}, out};
-    interpretDescription(context);
-    const auto stored = workbook->show();
+    const auto stored = click().run();
     state.PauseTiming();
     std::filesystem::remove(stored);
     state.ResumeTiming();
@@ -111,7 +109,7 @@ void BM_EngineAlone(benchmark::State& state) {
     cells += values ? values->rows() * values->columns() : 1;
   }
   for (auto _ : state) {
-    auto workbook = automation::Application::instance().openWorkbook(ZEL_BENCH_TEMPLATE);
+    auto workbook = automation::Application::instance().openWorkbook(click().templatePath());
     for (const Write& w : writes) {
       automation::Range range = workbook->worksheet(w.sheet).range(w.from, w.to);
       std::visit([&](const auto& value) { range.setValue(value); }, w.value);
@@ -131,6 +129,7 @@ BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterat
 }  // namespace zel::reports
 
 int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   zel::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,7 @@
-// The ONK-160Б and ONK-160С reports of a full generated DORMEX file, written by their fixed readers into
-// the report template and stored, against libxlsxwriter (constant-memory mode) writing the same cells into
-// a new workbook in the same run. The ratios and the report's peak memory are printed at the end.
+// The ONK-160Б and ONK-160С reports of a full generated DORMEX file from the click to the stored workbook
+// (their installed descriptions with the fixed readers, the worker with its synchronous calls, the template,
+// the store), against libxlsxwriter (constant-memory mode) writing the same cells into a new workbook in the
+// same run. The ratios and the report's peak memory are printed at the end.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -11,25 +12,29 @@
 #include <map>
 #include <optional>
 
+#include "bench/reports/click_report.h"
+#include "formats/recorder_file.h"
+#include "platform/ansi_text.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
-#include "reports/core/fixed_readers.h"
+#include "reports/core/interpreter.h"
 #include "tools/samplegen/sample_files.h"
-#include "workbook_output.h"
 
 namespace zel::reports {
 namespace {
+
+namespace fs = std::filesystem;
 
 using automation::ValueArray;
 
 struct ReportKind {
   const char* name;
   tools::SampleKind sample;
-  void (*reader)(ReportContext&);
+  const char* description;
 };
 
-constexpr ReportKind kOnk160B{"Onk160B", tools::SampleKind::Dmx160B, loadOper160B};
-constexpr ReportKind kOnk160C{"Onk160C", tools::SampleKind::Dmx160C, loadOper160C};
+constexpr ReportKind kOnk160B{"Onk160B", tools::SampleKind::Dmx160B, "tq160B.dll"};
+constexpr ReportKind kOnk160C{"Onk160C", tools::SampleKind::Dmx160C, "tq160C.dll"};
 
 const std::vector<std::uint8_t>& sampleBytes(const ReportKind& kind) {
   static std::map<std::string, std::vector<std::uint8_t>> files;
@@ -48,7 +53,11 @@ struct TableWrite {
 class CollectingOutput final : public ReportOutput {
  public:
   void activateSheet(int sheetIndex) override { sheet_ = sheetIndex; }
-  void writeCell(std::string_view, std::string_view, automation::Value) override {}
+  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
+    ValueArray one(1, 1);
+    one.at(0, 0) = std::move(value);
+    writes.push_back({sheet_, automation::rangeFromNames(from, to), std::move(one)});
+  }
   void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
     writes.push_back({sheet_, automation::rangeFromNames(from, to), std::move(values)});
   }
@@ -68,22 +77,17 @@ std::filesystem::path benchFolder() {
   return folder;
 }
 
-std::filesystem::path templatePath() { return ZEL_BENCH_TEMPLATE; }
-
-std::filesystem::path reportOnce(const ReportKind& kind) {
-  const ReportDescription desc;
-  auto workbook = automation::Application::instance().openWorkbook(templatePath());
-  test::WorkbookOutput out(workbook);
-  ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
-  kind.reader(context);
-  return workbook->show();
+bench::ClickReport& click(const ReportKind& kind) {
+  static std::map<std::string, std::unique_ptr<bench::ClickReport>> reports;
+  auto& report = reports[kind.name];
+  if (!report)
+    report = std::make_unique<bench::ClickReport>(benchFolder() / kind.name, kind.description, sampleBytes(kind));
+  return *report;
 }
 
-void prepareApplication() {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  automation::Application::instance().setProgramFolder(benchFolder());
-  automation::Application::instance().setOpener({});
-}
+std::filesystem::path reportOnce(const ReportKind& kind) { return click(kind).run(); }
+
+void prepareApplication() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
 long peakKilobytes() {
   std::ifstream status("/proc/self/status");
@@ -125,10 +129,18 @@ struct TypedCell {
 };
 
 std::vector<TypedCell> typedCells(const ReportKind& kind) {
+  // The cells of the installed description over the file, as the worker writes them.
+  const auto lines =
+      readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string()));
+  QString text;
+  for (const QString& line : lines.value()) text += line + QLatin1Char('\n');
+  const ReportDescription desc = ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+  const auto& bytes = sampleBytes(kind);
+  const auto identification = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   CollectingOutput out;
-  const ReportDescription desc;
-  ReportContext context{desc, sampleBytes(kind), "", "33", '.', {}, out};
-  kind.reader(context);
+  ReportContext context{desc, bytes, identification.lines[0].value_or(""), identification.lines[1].value_or(""), '.',
+                        {},   out};
+  interpretDescription(context);
   std::vector<TypedCell> cells;
   for (const TableWrite& t : out.writes) {
     for (std::uint32_t r = 0; r < t.range.rows(); ++r) {
@@ -215,6 +227,7 @@ void printRatios(const RatioReporter& reporter) {
 
 int main(int argc, char** argv) {
   using namespace zel::reports;
+  QCoreApplication application(argc, argv);
   if (argc == 3 && std::string_view(argv[1]) == "--report-once") {
     prepareApplication();
     reportOnce(std::string_view(argv[2]) == "Onk160C" ? kOnk160C : kOnk160B);

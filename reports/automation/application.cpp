@@ -1,8 +1,10 @@
 #include "reports/automation/application.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -26,11 +28,30 @@ std::string readTemplate(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-bool openWithXdgOpen(const std::filesystem::path& file) {
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(file.string())});
-}
-
 }  // namespace
+
+bool Application::openWithXdgOpen(const std::filesystem::path& file) {
+  const QString program = QStringLiteral("xdg-open");
+  const QStringList arguments{QString::fromStdString(file.string())};
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return QProcess::startDetached(program, arguments);
+  // Watched from the event loop: without an application for workbooks "xdg-open" ends with an error, often
+  // only after it has looked through the desktop's settings. The process is not owned by anything, so that
+  // ending the program does not end an application that "xdg-open" runs in the foreground.
+  auto* process = new QProcess;
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, process, [process, file](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) Application::instance().notifyNotOpened(file);
+    process->deleteLater();
+  });
+  process->start(program, arguments);
+  if (!process->waitForStarted()) {
+    delete process;
+    return false;
+  }
+  return true;
+}
 
 Application::Application() : opener_(openWithXdgOpen) {}
 
@@ -72,6 +93,20 @@ bool Application::openWithDesktop(const std::filesystem::path& file) const {
     opener = opener_;
   }
   return opener && opener(file);
+}
+
+void Application::setNotOpenedHandler(NotOpenedHandler handler) {
+  std::lock_guard lock(mutex_);
+  notOpened_ = std::move(handler);
+}
+
+void Application::notifyNotOpened(const std::filesystem::path& file) const {
+  NotOpenedHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = notOpened_;
+  }
+  if (handler) handler(file);
 }
 
 }  // namespace zel::automation

@@ -17,6 +17,8 @@ class Application {
  public:
   // Opens a file with the desktop's default application; false when none could be started.
   using Opener = std::function<bool(const std::filesystem::path&)>;
+  // Told when the desktop's opener, started for a file, ends without having opened it.
+  using NotOpenedHandler = std::function<void(const std::filesystem::path&)>;
 
   // Attaches to the running application, or creates it.
   static Application& instance();
@@ -31,9 +33,15 @@ class Application {
   std::filesystem::path programFolder() const;
   std::filesystem::path reportsFolder() const;
 
-  // The opener of shown workbooks; by default "xdg-open".
+  // The opener of shown workbooks; by default "xdg-open". Started from the main thread, "xdg-open" is
+  // watched: when it ends with an error (no application takes workbooks), the not-opened handler is called
+  // on the main thread. An empty opener opens nothing.
   void setOpener(Opener opener);
   bool openWithDesktop(const std::filesystem::path& file) const;
+  void setNotOpenedHandler(NotOpenedHandler handler);
+  // The default opener.
+  static bool openWithXdgOpen(const std::filesystem::path& file);
+  void notifyNotOpened(const std::filesystem::path& file) const;
 
  private:
   Application();
@@ -41,6 +49,7 @@ class Application {
   mutable std::mutex mutex_;
   std::filesystem::path programFolder_;
   Opener opener_;
+  NotOpenedHandler notOpened_;
 };
 
 }  // namespace zel::automation

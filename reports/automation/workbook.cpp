@@ -32,11 +32,12 @@ Worksheet Workbook::worksheet(int number) {
 
 std::string Workbook::save() { return document_.save(); }
 
-std::filesystem::path Workbook::show() {
+std::filesystem::path Workbook::show(bool* opened) {
   Application& application = Application::instance();
   const std::filesystem::path stored =
       storeNumbered(application.reportsFolder(), templatePath_.stem().string(), ".xlsx", save());
-  application.openWithDesktop(stored);
+  const bool started = application.openWithDesktop(stored);
+  if (opened) *opened = started;
   return stored;
 }
 

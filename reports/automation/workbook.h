@@ -65,8 +65,9 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
 
   // Visible = true: stores the workbook as "<template name><n>.xlsx" in the reports folder
   // and opens it with the desktop's default application (stored all the same when there is
-  // none). Returns the path, for the status line.
-  std::filesystem::path show();
+  // none). Returns the path, for the status line; `opened` (when given) tells whether an
+  // application took the file.
+  std::filesystem::path show(bool* opened = nullptr);
 
   // The workbook as .xlsx bytes.
   std::string save();

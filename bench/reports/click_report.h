@@ -1,0 +1,88 @@
+#pragma once
+
+// A report as the Excel button makes it, for the benchmarks: a program folder with the installed description
+// and template of a type, the command's reading of the DORMEX file and the description, and the
+// description-driven worker run to its end on the event loop, with a window that takes every call.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "reports/automation/application.h"
+#include "reports/workers/VKD_TOHKToExcel.h"
+#include "reports/workers/excel_command.h"
+#include "tests/reports/report_worker_fixture.h"
+
+namespace zel::reports::bench {
+
+namespace fs = std::filesystem;
+
+class QuietWindow final : public ReportWindow {
+ public:
+  void setStatusText(const QString&) override {}
+  void setStatusImage(int) override {}
+  void setGaugeVisible(bool) override {}
+  void setGaugeProgress(int) override {}
+  void releaseExcelButton() override {}
+  void clearBusyFlag() override {}
+  void playSound(const QString&) override {}
+  void showMessage(const QString&, const QString&, ReportMessageIcon) override {}
+};
+
+class ClickReport {
+ public:
+  // A program folder in `folder` with the installed description `descriptionFile` and the template it
+  // names, copied from the build's program folder, and the DORMEX file `dormex`.
+  ClickReport(const fs::path& folder, const char* descriptionFile, const std::vector<std::uint8_t>& dormex)
+      : folder_(folder) {
+    fs::create_directories(folder_);
+    const fs::path installed = fs::path(ZEL_PROGRAM_DIR);
+    fs::copy_file(installed / descriptionFile, folder_ / descriptionFile, fs::copy_options::overwrite_existing);
+    const auto desc = readReportDescription(QString::fromStdString((installed / descriptionFile).string()));
+    if (!desc || desc->isEmpty()) throw std::runtime_error(std::string("no description ") + descriptionFile);
+    const QString templateName = desc->at(0).section(QLatin1Char('\t'), 1, 1);
+    fs::copy_file(installed / fs::u8path(templateName.toStdString()), folder_ / fs::u8path(templateName.toStdString()),
+                  fs::copy_options::overwrite_existing);
+    dormex_ = folder_ / "report.dmx";
+    std::ofstream(dormex_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dormex.data()), static_cast<std::streamsize>(dormex.size()));
+    automation::Application::instance().setProgramFolder(folder_);
+    automation::Application::instance().setOpener({});
+  }
+
+  fs::path templatePath() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".xltx") return entry.path();
+    }
+    return {};
+  }
+
+  // From the click to the stored workbook; returns the stored file.
+  fs::path run() {
+    const QString programDir = QString::fromStdString(folder_.string());
+    const auto lines = readDormexIdentification(QString::fromStdString(dormex_.string()));
+    if (!lines) throw std::runtime_error("cannot read the DORMEX file");
+    const QString name = reportDescriptionName(programDir, lines->value(0), lines->value(1));
+    const auto desc = readReportDescription(QDir(programDir).filePath(name));
+    if (!desc) throw std::runtime_error("no description for " + lines->value(0).toStdString());
+    test::runToEnd(
+        new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, *lines, *desc, '.'}));
+    const fs::path reports = automation::Application::instance().reportsFolder();
+    fs::path stored;
+    for (const auto& entry : fs::directory_iterator(reports)) stored = entry.path();
+    if (stored.empty()) throw std::runtime_error("no report stored");
+    return stored;
+  }
+
+ private:
+  fs::path folder_;
+  fs::path dormex_;
+  QuietWindow window_;
+};
+
+}  // namespace zel::reports::bench

@@ -1,0 +1,88 @@
+#include "reports/workers/VKD_T140ToExcel.h"
+
+#include <QFile>
+#include <vector>
+
+#include "reports/core/onk140_report.h"
+
+namespace zel::reports {
+
+namespace {
+
+constexpr WorkerLook kLook{
+    .excelStartText = "Запуск Excel...",
+    .doneText = "Создание отчета завершено",
+    .setsStatusIcon = true,
+    .showsGauge = false,
+    .clearsBusyFlag = true,
+    .releasesExcelButton = false,
+};
+
+}  // namespace
+
+T140ToExcel::T140ToExcel(ReportWindow& window, ReportStart start) : ReportWorker(window, std::move(start), kLook) {}
+
+void T140ToExcel::UpdateStatus() {
+  // The ring sends its progress with every record; setting the gauge to the value it shows changes nothing,
+  // and such an update does not wait for the main thread.
+  if (Progress == ShownProgress) Progress = -1;
+  if (!StatusChanged && StatusImage == 0 && Progress == -1) return;
+  if (Progress > -1) ShownProgress = Progress;
+  synchronize([&] {
+    if (StatusChanged) {
+      window_.setStatusText(Status);
+      StatusChanged = false;
+      Status.clear();
+    }
+    if (StatusImage != 0) {
+      window_.setStatusImage(StatusImage - 1);
+      StatusImage = 0;
+    }
+    if (Progress > -1) {
+      window_.setGaugeProgress(Progress);
+      Progress = -1;
+    }
+  });
+}
+
+void T140ToExcel::showStatus(const char* text, int statusImage) {
+  Status = QString::fromUtf8(text);
+  StatusImage = statusImage;
+  StatusChanged = true;
+  UpdateStatus();
+}
+
+// The readers' progress: an empty text leaves the status text as it is.
+void T140ToExcel::updateStatus(std::string_view status, int progress) {
+  if (!status.empty()) {
+    Status = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
+    StatusChanged = true;
+  }
+  Progress = progress;
+  UpdateStatus();
+}
+
+void T140ToExcel::Execute() {
+  Progress = 0;
+  showStatus("Поиск файла...", 2);
+  QFile file(nativePath(start_.currentFile));
+  if (!file.open(QIODevice::ReadOnly)) {
+    FailReport(QStringLiteral("Ошибка доступа к файлу"));
+    return;
+  }
+  // The header and the image; what lies beyond a shorter file reads as zero.
+  const QByteArray read = file.read(static_cast<qint64>(kOnk140ReportBytes));
+  const std::vector<std::uint8_t> bytes(read.begin(), read.end());
+  file.close();
+
+  showStatus("Запуск MS Excel...", 2);
+  StartExcel(QString::fromUtf8(kTemplateName));
+  showStatus("Загрузка долговременной информации...", 2);
+  LoadLongTermInfo(bytes, start_.decimalSeparator, *this);
+  showStatus("Загрузка оперативной информации...", 2);
+  LoadOperativeInfo(bytes, start_.decimalSeparator, *this);
+  ActivateSheet(1);
+  EndReport();
+}
+
+}  // namespace zel::reports

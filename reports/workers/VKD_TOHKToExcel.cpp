@@ -1,0 +1,74 @@
+#include "reports/workers/VKD_TOHKToExcel.h"
+
+#include <QDate>
+#include <QFile>
+#include <vector>
+
+#include "platform/ansi_text.h"
+#include "reports/core/interpreter.h"
+#include "reports/core/report_context.h"
+
+namespace zel::reports {
+
+namespace {
+
+constexpr WorkerLook kLook{
+    .excelStartText = "Запуск MS Excel...",
+    .doneText = "Отчет создан.",
+    .setsStatusIcon = false,
+    .showsGauge = true,
+    .clearsBusyFlag = false,
+    .releasesExcelButton = true,
+};
+
+}  // namespace
+
+TOHKToExcel::TOHKToExcel(ReportWindow& window, ReportStart start) : ReportWorker(window, std::move(start), kLook) {}
+
+void TOHKToExcel::updateStatus(std::string_view status, int progress) {
+  const QString text = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
+  // An update that changes nothing (the fixed readers send one with every record) does not wait for the
+  // main thread.
+  if (progress == shownProgress_ && text == shownStatus_) return;
+  shownProgress_ = progress;
+  shownStatus_ = text;
+  synchronize([&] {
+    window_.setGaugeProgress(progress);
+    window_.setStatusText(text);
+  });
+}
+
+void TOHKToExcel::Execute() {
+  // Every line ends with a break, so that an empty last line stays a line.
+  QString text;
+  for (const QString& line : start_.reportDesc) text += line + QLatin1Char('\n');
+  const ReportDescription desc = ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+  // Line 0 names the template; without it the report ends before the workbook is touched.
+  const std::string templateName = desc.field(0, 1);
+  StartExcel(QString::fromUtf8(templateName));
+  ActivateSheet(1);
+
+  QFile file(nativePath(start_.currentFile));
+  if (!file.open(QIODevice::ReadOnly)) {
+    FailReport(QStringLiteral("Файл не найден."));
+    return;
+  }
+  const QByteArray read = file.readAll();
+  file.close();
+  const std::vector<std::uint8_t> data(read.begin(), read.end());
+
+  const QDate today = QDate::currentDate();
+  ReportContext ctx{desc,
+                    data,
+                    start_.passportLines.value(0).toStdString(),
+                    start_.passportLines.value(1).toStdString(),
+                    start_.decimalSeparator,
+                    std::chrono::year_month_day{std::chrono::year(today.year()),
+                                                std::chrono::month(static_cast<unsigned>(today.month())),
+                                                std::chrono::day(static_cast<unsigned>(today.day()))},
+                    *this};
+  interpretDescription(ctx);
+  EndReport();
+}
+
+}  // namespace zel::reports

@@ -1,0 +1,35 @@
+#pragma once
+
+// The window-free part of the Excel command: which report a file gets, the identification lines of a
+// DORMEX file, the choice of its report description and the reading of that description.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zel::reports {
+
+enum class ReportFileKind {
+  None,     // no current file
+  Onk140,   // ".bin": the ONK-140 report
+  Dormex,   // ".dmx": the description-driven report
+  Refused,  // anything else, ".BIN" and ".DMX" among it
+};
+
+// By the extension of the file name, compared exactly.
+ReportFileKind reportFileKind(const QString& fileName);
+
+// Lines 0 to 15 of the identification from a DORMEX file: each item's bytes up to its first NUL or its
+// width, Windows-1251; an item beyond the end of a short file is empty. Nothing when the file cannot be
+// opened.
+std::optional<QStringList> readDormexIdentification(const QString& nativePath);
+
+// The report description file for a limiter type text and a recorder version: "VersionRP.ini" in the
+// program folder first, then the file of the type; "нет" when neither names one.
+QString reportDescriptionName(const QString& programDirNative, const QString& typeText, const QString& version);
+
+// The lines of an installed report description, unscrambled, however long the file; nothing when it
+// cannot be read.
+std::optional<QStringList> readReportDescription(const QString& nativePath);
+
+}  // namespace zel::reports

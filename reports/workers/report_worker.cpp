@@ -1,0 +1,105 @@
+#include "reports/workers/report_worker.h"
+
+#include <QDir>
+#include <exception>
+
+#include "platform/drives.h"
+#include "platform/main_thread_call.h"
+#include "reports/automation/error.h"
+
+namespace zel::reports {
+
+QString reportNotOpenedText(const QString& storedFile) {
+  return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
+         platform::driveLetterFilePath(storedFile);
+}
+
+ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)
+    : window_(window), start_(std::move(start)), look_(look) {
+  // The thread frees itself when its run ends; the destructor then runs on the main thread and releases
+  // the workbook there.
+  connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+ReportWorker::~ReportWorker() = default;
+
+void ReportWorker::synchronize(const std::function<void()>& function) { platform::callOnMainThread(function); }
+
+QString ReportWorker::nativePath(const QString& path) { return platform::nativeFilePath(path); }
+
+void ReportWorker::run() {
+  const platform::WorkerLifetime alive;
+  try {
+    Execute();
+  } catch (const platform::MainWindowGone&) {
+    // The window is gone: touch nothing of it.
+  } catch (const std::exception& error) {
+    try {
+      FailReport(QStringLiteral("Отчет не создан: ") + QString::fromUtf8(error.what()));
+    } catch (const platform::MainWindowGone&) {}
+  }
+}
+
+void ReportWorker::FailReport(const QString& statusText) {
+  synchronize([&] {
+    window_.setStatusText(statusText);
+    window_.setStatusImage(2);
+    window_.setGaugeProgress(0);
+    window_.setGaugeVisible(false);
+    window_.releaseExcelButton();
+    window_.clearBusyFlag();
+    connection_.release();
+  });
+}
+
+void ReportWorker::StartExcel(const QString& templateName) {
+  synchronize([&] {
+    if (look_.setsStatusIcon) window_.setStatusImage(1);
+    window_.setStatusText(QString::fromUtf8(look_.excelStartText));
+    if (look_.showsGauge) {
+      window_.setGaugeVisible(true);
+      window_.setGaugeProgress(0);
+    }
+    const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);
+    try {
+      connection_.openTemplate(path.toStdString());
+    } catch (const automation::AutomationError&) {
+      // The report goes on and ends at its first sheet: this report has no workbook to write into.
+      window_.showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка открытия книги Microsoft Excel!"),
+                          ReportMessageIcon::Error);
+    }
+  });
+}
+
+void ReportWorker::ActivateSheet(int sheetIndex) {
+  synchronize([&] { connection_.activateSheet(sheetIndex); });
+}
+
+void ReportWorker::writeCell(std::string_view from, std::string_view to, automation::Value value) {
+  synchronize([&] { connection_.writeCell(from, to, value); });
+}
+
+void ReportWorker::writeCells(std::string_view from, std::string_view to, automation::ValueArray values) {
+  synchronize([&] { connection_.writeCells(from, to, values); });
+}
+
+void ReportWorker::EndReport() {
+  synchronize([&] {
+    window_.setStatusText(QString::fromUtf8(look_.doneText));
+    if (look_.setsStatusIcon) window_.setStatusImage(0);
+    if (look_.clearsBusyFlag) window_.clearBusyFlag();
+    window_.setGaugeProgress(0);
+    window_.setGaugeVisible(false);
+    if (look_.releasesExcelButton) window_.releaseExcelButton();
+    const auto shown = connection_.show();
+    window_.playSound(QDir(nativePath(start_.programDir)).filePath(QStringLiteral("tada.wav")));
+    connection_.release();
+    if (shown && !shown->opened) {
+      window_.showMessage(QStringLiteral("Внимание!"),
+                          reportNotOpenedText(QString::fromStdString(shown->file.string())),
+                          ReportMessageIcon::Information);
+    }
+  });
+}
+
+}  // namespace zel::reports

@@ -1,0 +1,49 @@
+#pragma once
+
+// A report's connection to the spreadsheet engine, in place of the application, workbook, worksheet and
+// range objects of spreadsheet automation. Used on the main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "reports/automation/workbook.h"
+
+namespace zel::reports {
+
+class SpreadsheetConnection {
+ public:
+  // Attaches to the application and opens a workbook from the template; AutomationError when the
+  // template is missing or not a workbook, and then there is no workbook.
+  void openTemplate(const std::filesystem::path& templatePath);
+  bool hasWorkbook() const { return workbook_ != nullptr; }
+
+  // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.
+  void activateSheet(int sheetIndex);
+  // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
+  void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
+  void writeCells(std::string_view from, std::string_view to, const automation::ValueArray& values);
+
+  // Visible = true: stores the workbook and opens it with the desktop; the stored file and whether an
+  // application took it. Nothing without a workbook.
+  struct Shown {
+    std::filesystem::path file;
+    bool opened = false;
+  };
+  std::optional<Shown> show();
+
+  // Lets go of the workbook, the sheet and the range.
+  void release();
+
+ private:
+  automation::Worksheet& sheet();
+
+  std::shared_ptr<automation::Workbook> workbook_;
+  std::optional<automation::Worksheet> sheet_;
+  std::optional<automation::Range> range_;
+  std::string openError_;  // why the template did not open
+};
+
+}  // namespace zel::reports

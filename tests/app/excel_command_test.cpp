@@ -1,0 +1,162 @@
+// The Excel command of the main window: what it refuses, what it reads from a DORMEX file, and reports made
+// from a click, one of every limiter type.
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "main_window_fixture.h"
+#include "platform/main_thread_call.h"
+#include "reports/automation/application.h"
+#include "tools/samplegen/sample_files.h"
+
+namespace {
+
+using zel::platform::DialogButton;
+using zel::platform::MessageIcon;
+using zel::tools::SampleKind;
+namespace fs = std::filesystem;
+
+class ExcelCommand : public ProgramFolder {
+ protected:
+  void SetUp() override {
+    ProgramFolder::SetUp();
+    // The program folder as the build stages it: descriptions, templates, "VersionRP.ini", the chime.
+    QDirIterator staged(QStringLiteral(ZEL_PROGRAM_DIR), QDir::Files);
+    while (staged.hasNext()) {
+      const QString path = staged.next();
+      if (path.endsWith(QLatin1String(".dll")) || path.endsWith(QLatin1String(".xltx")) ||
+          path.endsWith(QLatin1String(".ini")) || path.endsWith(QLatin1String(".wav"))) {
+        ASSERT_TRUE(QFile::copy(path, file(QFileInfo(path).fileName())));
+      }
+    }
+    zel::automation::Application::instance().setOpener([this](const fs::path& shown) {
+      opened << QString::fromStdString(shown.string());
+      return true;
+    });
+  }
+  void TearDown() override {
+    zel::automation::Application::instance().setOpener(nullptr);
+    ProgramFolder::TearDown();
+  }
+
+  void writeSample(const QString& name, SampleKind kind) const {
+    const auto sample = zel::tools::makeSampleFile(kind, 21);
+    writeFile(name, QByteArray(reinterpret_cast<const char*>(sample.bytes.data()), qsizetype(sample.bytes.size())));
+  }
+
+  QStringList storedReports() const { return QDir(file(QStringLiteral("Отчеты"))).entryList(QDir::Files, QDir::Name); }
+
+  // Clicks the Excel button with `path` as the current file.
+  void click(TForm_LMX_Main& form, const QString& path) {
+    form.CurrentFile() = path;
+    form.SpeedButton_Excel->click();
+  }
+
+  QStringList opened;
+};
+
+TEST_F(ExcelCommand, RefusesNoFileAndOtherExtensionsWithTheirMessages) {
+  struct Case {
+    const char* file;
+    const char* status;
+    const char* caption;
+    const char* text;
+    MessageIcon icon;
+  };
+  const Case cases[] = {
+      {"", "Откройте файл для создания отчета!", "Внимание!", "Выберите файл *.dmx или *.bin для создания отчета!",
+       MessageIcon::Information},
+      {"record.BIN", "Сохраните файл в формате \".dmx\"!", "Ошибка",
+       "Ошибка созадния отчета!\nСохраните файл в формате \".dmx\" или \".bin\"!", MessageIcon::Error},
+      {"record.sai", "Сохраните файл в формате \".dmx\"!", "Ошибка",
+       "Ошибка созадния отчета!\nСохраните файл в формате \".dmx\" или \".bin\"!", MessageIcon::Error},
+  };
+  TForm_LMX_Main& form = makeWindow();
+  for (const Case& c : cases) {
+    zel::platform::ScriptedDialogs script;
+    click(form, c.file[0] ? file(QString::fromUtf8(c.file)) : QString());
+    EXPECT_EQ(form.Label_Status->text(), QString::fromUtf8(c.status)) << c.file;
+    ASSERT_EQ(script.questions().size(), 1u) << c.file;
+    EXPECT_EQ(script.questions()[0].message.caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(script.questions()[0].message.text, QString::fromUtf8(c.text));
+    EXPECT_EQ(script.questions()[0].message.icon, c.icon);
+  }
+  QTest::qWait(50);
+  EXPECT_TRUE(storedReports().isEmpty());
+}
+
+TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescription) {
+  TForm_LMX_Main& form = makeWindow();
+  form.ReportDesc = QStringList{QStringLiteral("kept")};
+  for (int line = 0; line < 17; ++line) form.PassportLines[line] = QStringLiteral("old");
+  // Ends before the identification: every line empty, no type, no description.
+  writeFile(QStringLiteral("short.dmx"), QByteArray(0x42000, 'A'));
+  click(form, file(QStringLiteral("short.dmx")));
+  EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Нет библиотеки."));
+  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  for (int line = 0; line < 16; ++line) EXPECT_EQ(form.PassportLines[line], QString()) << line;
+  EXPECT_EQ(form.PassportLines[16], QStringLiteral("old"));
+  EXPECT_TRUE(dialogs.questions().empty());
+
+  // A file that cannot be read changes nothing but the status line.
+  click(form, file(QStringLiteral("gone.dmx")));
+  EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Ошибка доступа к файлу"));
+  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  QTest::qWait(50);
+  EXPECT_TRUE(storedReports().isEmpty());
+}
+
+TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
+  struct Case {
+    const char* name;
+    SampleKind kind;
+    const char* typeText;  // line 0 as the command read it; empty for the ONK-140 file
+    const char* doneText;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"ОНК-140.bin", SampleKind::Bin140Win, "", "Создание отчета завершено", "Отчет РП ОНК-140К1.xlsx"},
+      {"ОНК-140М.dmx", SampleKind::Dmx140M, "ОНК-140", "Отчет создан.", "Отчет РП ОНК-1401.xlsx"},
+      {"ОНК-160С.dmx", SampleKind::Dmx160C, "ОНК-160С", "Отчет создан.", "Отчет РП ОНК-160С1.xlsx"},
+      {"ОНК-160М.dmx", SampleKind::Dmx160M, "ОНК-160М", "Отчет создан.", "Отчет РП ОНК-160М1.xlsx"},
+      {"ОНК-160Б.dmx", SampleKind::Dmx160B, "ОНК-160Б", "Отчет создан.", "Отчет РП ОНК-160Б1.xlsx"},
+  };
+  TForm_LMX_Main& form = makeWindow();
+  form.show();
+  for (const Case& c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    writeSample(name, c.kind);
+    form.Label_Status->clear();
+    click(form, file(name));
+    const QString done = QString::fromUtf8(c.doneText);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text() == done; }, 60000))
+        << c.name << ": " << form.Label_Status->text().toStdString();
+    if (c.typeText[0]) {
+      EXPECT_EQ(form.PassportLines[0], QString::fromUtf8(c.typeText)) << c.name;
+      EXPECT_FALSE(form.ReportDesc.isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(storedReports().contains(QString::fromUtf8(c.report)))
+        << c.name << ": " << storedReports().join(QLatin1Char(' ')).toStdString();
+  }
+  EXPECT_EQ(opened.size(), 5);
+  EXPECT_TRUE(dialogs.questions().empty());
+}
+
+TEST_F(ExcelCommand, ClosingTheWindowUnderARunningReportEndsCleanly) {
+  TForm_LMX_Main& form = makeWindow();
+  form.show();
+  writeSample(QStringLiteral("ОНК-160Б.dmx"), SampleKind::Dmx160B);
+  click(form, file(QStringLiteral("ОНК-160Б.dmx")));
+  // Let the report start, then close and destroy the window under it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.CGauge_Process->value() > 0; }, 30000));
+  EXPECT_TRUE(form.close());
+  window.reset();
+  QTest::qWait(200);  // a worker that still ran would now reach a window that is gone
+  zel::platform::reopenMainThreadCalls();
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <fstream>
+
+#include "report_worker_fixture.h"
+#include "reports/workers/VKD_T140ToExcel.h"
+#include "reports/workers/VKD_TOHKToExcel.h"
+#include "tools/samplegen/sample_files.h"
+
+namespace zel::reports {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProgramFolder;
+using test::RecordingWindow;
+using test::runToEnd;
+
+std::string runCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  std::size_t n = 0;
+  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  if (pipe) pclose(pipe);
+  return output;
+}
+
+std::string quote(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+QStringList without(const QStringList& calls, const QString& prefix) {
+  QStringList kept;
+  for (const QString& call : calls) {
+    if (!call.startsWith(prefix)) kept << call;
+  }
+  return kept;
+}
+
+std::vector<fs::path> storedReports(const ProgramFolder& folder) {
+  std::vector<fs::path> found;
+  if (!fs::exists(folder.reports())) return found;
+  for (const auto& entry : fs::directory_iterator(folder.reports())) found.push_back(entry.path());
+  return found;
+}
+
+ReportStart startFor(const ProgramFolder& folder, const fs::path& file) {
+  return {QString::fromStdString(file.string()), folder.native(), {}, {}, '.'};
+}
+
+TEST(T140ToExcel, WritesTheWholeReportAndShowsIt) {
+  ProgramFolder folder;
+  const auto sample = tools::makeSampleFile(tools::SampleKind::Bin140Win, 7);
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, sample.bytes);
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+
+  EXPECT_EQ(window.calls,
+            (QStringList{"text Поиск файла...", "icon 1", "text Запуск MS Excel...", "icon 1", "icon 1",
+                         "text Запуск Excel...", "text Загрузка долговременной информации...", "icon 1",
+                         "text Загрузка оперативной информации...", "icon 1", "text Создание отчета завершено",
+                         "icon 0", "busy cleared", "gauge hidden", "sound tada.wav"}));
+  // The gauge runs from 0 to 100 over the ring, each step once (an update that changes nothing does not
+  // wait for the window), and returns to 0 at the end.
+  QList<int> expected;
+  for (int percent = 0; percent <= 100; ++percent) expected << percent;
+  expected << 0;
+  EXPECT_EQ(window.progressValues, expected);
+  const auto stored = storedReports(folder);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].filename().string(), "Отчет РП ОНК-140К1.xlsx");
+  EXPECT_EQ(folder.opened(), QStringList{QString::fromStdString(stored[0].string())});
+
+  // openpyxl reads the cells back where the report put them, in the template's formats.
+  const std::string script =
+      "import openpyxl,sys\n"
+      "b=openpyxl.load_workbook(sys.argv[1])\n"
+      "s1,s2=b.worksheets\n"
+      "rows=sum(1 for r in range(7,1118) if s2.cell(r,1).value is not None)\n"
+      "print(repr(s1['I13'].value), s1['G32'].value is not None, s2['A7'].value, type(s2['D7'].value).__name__,"
+      " s2['D7'].number_format, rows, s2['A6'].value, b.active.title, sep='|')\n";
+  const fs::path reader = folder.path() / "read.py";
+  std::ofstream(reader) << script;
+  const std::string output =
+      runCommand(quote(ZEL_PYTHON3) + " " + quote(reader.string()) + " " + quote(stored[0].string()) + " 2>&1");
+  EXPECT_EQ(output.substr(output.find('|')), "|True|0|float|0.00|1111|№|Долговременная информация\n") << output;
+}
+
+TEST(T140ToExcel, MissingFileEndsBeforeTheWorkbook) {
+  ProgramFolder folder;
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, folder.path() / "missing.bin")));
+  EXPECT_EQ(without(window.calls, "gauge"), (QStringList{"text Поиск файла...", "icon 1", "text Ошибка доступа к файлу",
+                                                         "icon 2", "button released", "busy cleared"}));
+  EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(T140ToExcel, MissingTemplateEndsWithTheMessageAndAnError) {
+  ProgramFolder folder;
+  fs::remove(folder.path() / fs::u8path("Отчет РП ОНК-140К.xltx"));
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 1).bytes);
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+  ASSERT_TRUE(window.calls.contains("message Ошибка: Ошибка открытия книги Microsoft Excel!"));
+  const QStringList end = window.calls.mid(window.calls.indexOf("text Загрузка долговременной информации..."));
+  ASSERT_EQ(end.size(), 7) << window.calls.join(" / ").toStdString();
+  EXPECT_TRUE(end[2].startsWith("text Отчет не создан: ")) << end[2].toStdString();
+  EXPECT_TRUE(end[2].contains(QString::fromUtf8("Отчет РП ОНК-140К.xltx"))) << end[2].toStdString();
+  EXPECT_EQ(end.mid(3), (QStringList{"icon 2", "gauge hidden", "button released", "busy cleared"}));
+  EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
+  ProgramFolder folder;
+  folder.opens = false;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 2).bytes);
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+  ASSERT_FALSE(window.calls.isEmpty());
+  EXPECT_TRUE(window.calls.back().startsWith("message Внимание!")) << window.calls.back().toStdString();
+  EXPECT_TRUE(window.calls.back().contains(QString::fromUtf8("Отчет РП ОНК-140К1.xlsx")));
+}
+
+TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  RecordingWindow window;
+  qsizetype callsAtClose = -1;
+  window.onCall = [&](const QString& call) {
+    if (call == "progress 50") {
+      platform::closeMainThreadCalls();
+      callsAtClose = window.calls.size();
+    }
+  };
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+  EXPECT_EQ(callsAtClose, window.calls.size());
+  EXPECT_EQ(window.progressValues.back(), 50);
+  EXPECT_TRUE(storedReports(folder).empty());
+  platform::reopenMainThreadCalls();
+}
+
+// ---- the description-driven worker
+
+ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
+  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, desc, '.'};
+}
+
+TEST(TOHKToExcel, ShortDescriptionMakesAnEmptyReport) {
+  ProgramFolder folder;
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 4).bytes);
+  RecordingWindow window;
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"})));
+  EXPECT_EQ(window.calls, (QStringList{"text Запуск MS Excel...", "gauge shown", "text Загрузка данных из файла...",
+                                       "text Отчет создан.", "gauge hidden", "button released", "sound tada.wav"}));
+  EXPECT_EQ(storedReports(folder).size(), 1u);
+}
+
+TEST(TOHKToExcel, ShowsProgressLineByLine) {
+  ProgramFolder folder;
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 4).bytes);
+  QStringList desc{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"};
+  for (int i = 2; i < 10; ++i) desc << "x\t1\t0\tUnknown";
+  RecordingWindow window;
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, desc)));
+  EXPECT_EQ(window.progressValues, (QList<int>{0, 0, 20, 30, 40, 50, 60, 70, 80, 90, 0}));
+}
+
+TEST(TOHKToExcel, MissingDataFileIsReported) {
+  ProgramFolder folder;
+  RecordingWindow window;
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, folder.path() / "gone.dmx",
+                                               {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t1\t0\tInt"})));
+  EXPECT_EQ(window.calls, (QStringList{"text Запуск MS Excel...", "gauge shown", "text Файл не найден.", "icon 2",
+                                       "gauge hidden", "button released", "busy cleared"}));
+  EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
+  struct Case {
+    QStringList desc;
+    QString status;
+  };
+  const Case cases[] = {
+      {{}, "строка описания 1: нет такой строки"},
+      {{"ОНК-160С"}, "строка описания 1, поле 1: нет поля"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t1\t0\tUnknown", "x\t1"},
+       "строка описания 4, поле 3: нет поля"},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    const fs::path dmx = folder.path() / "sample.dmx";
+    writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 5).bytes);
+    RecordingWindow window;
+    runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, c.desc)));
+    EXPECT_TRUE(window.calls.contains("text Отчет не создан: " + c.status)) << window.calls.join(" / ").toStdString();
+    EXPECT_TRUE(window.calls.contains("icon 2"));
+    EXPECT_TRUE(window.calls.contains("button released"));
+    EXPECT_TRUE(storedReports(folder).empty());
+  }
+}
+
+// ---- the desktop's opener
+
+TEST(DesktopOpener, SaysWhenNoApplicationTookTheWorkbook) {
+  ProgramFolder folder;
+  // A stand-in for "xdg-open" that ends as the real one does with an application for the file or without.
+  const fs::path opener = folder.path() / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\ncase \"$1\" in *none*) exit 3;; esac\nexit 0\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(folder.path().string()) + ":" + path);
+  std::vector<std::string> notOpened;
+  automation::Application::instance().setNotOpenedHandler(
+      [&](const fs::path& file) { notOpened.push_back(file.filename().string()); });
+
+  EXPECT_TRUE(automation::Application::openWithXdgOpen(folder.path() / "report-opened.xlsx"));
+  EXPECT_TRUE(automation::Application::openWithXdgOpen(folder.path() / "report-none.xlsx"));
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000 && (notOpened.empty() || waited.elapsed() < 500)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  automation::Application::instance().setNotOpenedHandler(nullptr);
+  qputenv("PATH", path);
+  EXPECT_EQ(notOpened, std::vector<std::string>{"report-none.xlsx"});
+}
+
+}  // namespace
+}  // namespace zel::reports
