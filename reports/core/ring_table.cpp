@@ -195,8 +195,14 @@ void ReadAddrCycle(ReportContext& context) {
     for (const Column& column : descriptors) {
       // An empty text empties the cell, also one that an earlier column with the same target filled.
       std::string text = renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator);
-      table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target)) =
-          text.empty() ? Value() : Value(std::move(text));
+      // Two assignments, not one of a conditional value: GCC 12 at -Os takes the move of that conditional
+      // for a read of an unset alternative (a false -Wmaybe-uninitialized).
+      Value& cell = table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target));
+      if (text.empty()) {
+        cell = Value();
+      } else {
+        cell = Value(std::move(text));
+      }
     }
   };
   // A pointer outside the ring starts the table at record 0, as an invalid pointer does.
