@@ -334,5 +334,39 @@ TEST_F(Openpyxl, KeepsEverythingElseOfTheTemplate) {
   EXPECT_EQ(before[0].toObject()["merged"].toArray().first().toString(), "A1:F1");
 }
 
+// ---- Python's zip reader: every part back as it was written, its checksum and sizes right.
+
+TEST(ZipReaders, PythonReadsEveryPartBack) {
+  if (run(shellQuote(ZEL_PYTHON3) + " -c 'import zipfile' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  std::string large;
+  for (int i = 0; large.size() < 300000; ++i) large += "<row r=\"" + std::to_string(i) + "\"><c><v>1</v></c></row>";
+  ZipPackage package;
+  package.set("[Content_Types].xml", "<Types/>");
+  package.set("xl/Лист с именем.xml", "<worksheet>текст</worksheet>");
+  package.set("xl/empty.xml", "");
+  package.set("xl/worksheets/sheet1.xml", large);
+  const test::TemporaryFolder folder;
+  const auto path = folder.path() / "package.zip";
+  test::writeFile(path, package.write(100000, 1));  // the large part at the fastest level
+
+  const char* script =
+      "import json, sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "print(json.dumps({i.filename: [i.compress_type, z.read(i).decode()] for i in z.infolist()}))\n";
+  std::string output;
+  ASSERT_EQ(
+      run(shellQuote(ZEL_PYTHON3) + " -c " + shellQuote(script) + " " + shellQuote(path.string()) + " 2>&1", &output),
+      0)
+      << output;
+  const QJsonObject parts = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
+  ASSERT_EQ(parts.size(), 4) << output.substr(0, 2000);
+  for (const std::string& name : package.names()) {
+    const QJsonArray entry = parts[QString::fromStdString(name)].toArray();
+    EXPECT_EQ(entry[0].toInt(), 8) << name;  // deflated
+    EXPECT_EQ(entry[1].toString().toStdString(), package.part(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace zel::automation
