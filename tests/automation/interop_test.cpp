@@ -23,6 +23,9 @@
 namespace zel::automation {
 namespace {
 
+using test::run;
+using test::shellQuote;
+
 struct CellReading {
   char kind = 'e';  // 'n' number, 's' text, 'e' empty with a format
   double number = 0;
