@@ -70,8 +70,15 @@ RecorderFileItems readRecorderFile(std::span<const std::uint8_t> file, RecorderF
 
 std::vector<std::uint8_t> writeRecorderFile(RecorderFormat format, std::span<const std::uint8_t> image,
                                             const PassportLines& lines) {
+  std::vector<std::uint8_t> file;
+  writeRecorderFile(format, image, lines, file);
+  return file;
+}
+
+void writeRecorderFile(RecorderFormat format, std::span<const std::uint8_t> image, const PassportLines& lines,
+                       std::vector<std::uint8_t>& file) {
   const Layout& layout = requireLayout(format);
-  std::vector<std::uint8_t> file(layout.fileSize, 0);
+  file.assign(layout.fileSize, 0);
   const std::span<std::uint8_t> bytes(file);
 
   const auto imageBytes = image.first(std::min<std::size_t>(image.size(), layout.imageSize));
@@ -84,7 +91,6 @@ std::vector<std::uint8_t> writeRecorderFile(RecorderFormat format, std::span<con
     if (field.use == FieldUse::NextPart) continue;
     storeText(bytes.subspan(field.offset, field.width), lines[field.line], layout.codePage);
   }
-  return file;
 }
 
 }  // namespace zel::formats

@@ -35,6 +35,9 @@ RecorderFileItems readRecorderFile(std::span<const std::uint8_t> file, RecorderF
 // (see dormexLinesFromImage). Throws std::invalid_argument for `ZelFile` and values outside the range.
 std::vector<std::uint8_t> writeRecorderFile(RecorderFormat format, std::span<const std::uint8_t> image,
                                             const PassportLines& lines);
+// The same, made in `file` (whose memory is reused when it holds enough already).
+void writeRecorderFile(RecorderFormat format, std::span<const std::uint8_t> image, const PassportLines& lines,
+                       std::vector<std::uint8_t>& file);
 
 // The sum of image bytes 0x0 to 0x407FF (of those present when `image` is shorter).
 std::uint32_t ImageSum(std::span<const std::uint8_t> image);

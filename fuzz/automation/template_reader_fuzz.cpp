@@ -6,6 +6,7 @@
 // chooses a part of a small valid workbook and the rest replaces it, so that the XML readers
 // get fuzzed past the zip layer.
 #include <stdlib.h>
+#include <zip.h>
 
 #include <array>
 #include <cstddef>
@@ -18,7 +19,6 @@
 #include "reports/automation/application.h"
 #include "reports/automation/error.h"
 #include "reports/automation/workbook.h"
-#include "reports/automation/zip_package.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ using zel::automation::Application;
 using zel::automation::AutomationError;
 using zel::automation::Value;
 using zel::automation::ValueArray;
-using zel::automation::ZipPackage;
 
 struct Part {
   const char* name;
@@ -58,11 +57,31 @@ constexpr std::array<Part, 6> kWorkbook = {{
      R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C3" i="1"/></calcChain>)"},
 }};
 
+// The small workbook with one part replaced, as zip bytes. Stored without compression: the package is
+// made anew for every input, and deflating it would take most of the run's time.
 std::string packageWithPart(std::size_t replaced, std::string_view data) {
-  ZipPackage package;
-  for (std::size_t i = 0; i < kWorkbook.size(); ++i)
-    package.set(kWorkbook[i].name, i == replaced ? std::string(data) : std::string(kWorkbook[i].xml));
-  return package.write();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+  if (archive == nullptr) std::abort();
+  zip_source_keep(target);
+  for (std::size_t i = 0; i < kWorkbook.size(); ++i) {
+    const std::string_view part = i == replaced ? data : std::string_view(kWorkbook[i].xml);
+    zip_source_t* source = zip_source_buffer(archive, part.data(), part.size(), 0);
+    const zip_int64_t index = source ? zip_file_add(archive, kWorkbook[i].name, source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) < 0)
+      std::abort();
+  }
+  if (zip_close(archive) < 0 || zip_source_open(target) < 0) std::abort();
+  std::string bytes;
+  char buffer[4096];
+  zip_int64_t n;
+  while ((n = zip_source_read(target, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  zip_source_close(target);
+  zip_source_free(target);
+  if (n < 0) std::abort();
+  return bytes;
 }
 
 // The program folder of the run: in memory where the system has a memory file system, so that storing

@@ -52,7 +52,9 @@ void load(std::span<const std::uint8_t> file, int selector) {
   check(load.bytesRead >= 0 && static_cast<std::size_t>(load.bytesRead) <= kImageBufferSize);
   if (!load.checkedType) return;
   const std::vector<std::uint8_t>& loaded = load.image == LoadedImage::Image140 ? image140() : image();
-  static IntegrityView view;  // kept between loads, as the window keeps its own
+  // Kept between loads, as the window keeps its own, and emptied when a file is selected, as it is there.
+  static IntegrityView view;
+  view.clear();
   // First the rows with nothing read, then the check of what the file held.
   for (const std::int32_t bytesRead : {0, load.bytesRead}) {
     if (const auto identification = checkIntegrity(*load.checkedType, loaded, bytesRead, view))
@@ -71,7 +73,8 @@ void readWriteRead(std::span<const std::uint8_t> data, RecorderFormat format) {
 
   PassportLines lines;
   for (std::size_t i = 0; i < kPassportLineCount; ++i) lines[i] = first.lines[i].value_or("");
-  const auto file = writeRecorderFile(format, std::span(read).first(first.imageBytes), lines);
+  static std::vector<std::uint8_t> file;  // kept between inputs, as its size is
+  writeRecorderFile(format, std::span(read).first(first.imageBytes), lines, file);
   check(file.size() == layout->fileSize);
 
   static std::vector<std::uint8_t> again(kImageBufferSize);

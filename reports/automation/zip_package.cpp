@@ -1,8 +1,10 @@
 #include "reports/automation/zip_package.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "reports/automation/error.h"
@@ -60,17 +62,79 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
   return data;
 }
 
-// The zip bytes held by an in-memory source after the archive written into it was closed.
-std::string sourceBytes(zip_source_t* source) {
-  if (zip_source_open(source) < 0) throw AutomationError("cannot read the written package");
-  std::string bytes;
-  char buffer[1 << 16];
-  zip_int64_t n;
-  while ((n = zip_source_read(source, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-  zip_source_close(source);
-  if (n < 0) throw AutomationError("cannot read the written package");
-  return bytes;
+// Little-endian fields of the zip headers.
+void put16(std::string& out, std::size_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8 & 0xFF);
 }
+void put32(std::string& out, std::size_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16 & 0xFFFF);
+}
+
+// Past these a zip file needs 64-bit fields, which no workbook comes near.
+constexpr std::size_t kMaxField32 = 0xFFFFFFFE;
+constexpr std::size_t kMaxField16 = 0xFFFF;
+
+[[noreturn]] void tooLarge() { throw AutomationError("cannot write the package: it exceeds 4 GB or 65535 parts"); }
+
+// The time and date of now in the zip headers' DOS form.
+struct DosTime {
+  std::size_t time = 0;
+  std::size_t date = 1 << 5 | 1;  // 1980-01-01, the earliest the form holds
+};
+DosTime dosTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (::localtime_r(&now, &local) == nullptr || local.tm_year < 80) return {};
+  return {static_cast<std::size_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2),
+          static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
+}
+
+// One raw deflate stream for all the parts of a package, reset between them: its state (some 256 KB)
+// is made once per package rather than once per part.
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw AutomationError("cannot write the package: out of memory");
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Appends `data` deflated at `level` to `out`.
+  void append(std::string& out, std::string_view data, int level) {
+    if (deflateReset(&stream_) != Z_OK || deflateParams(&stream_, level, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw AutomationError("cannot write the package: the compressor failed");
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    std::size_t consumed = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+      if (stream_.avail_in == 0) {
+        const std::size_t take = std::min(data.size() - consumed, kStep);
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
+        stream_.avail_in = static_cast<uInt>(take);
+        consumed += take;
+      }
+      const std::size_t room = std::min<std::size_t>(deflateBound(&stream_, stream_.avail_in), kStep);
+      const std::size_t at = out.size();
+      out.resize(at + room);
+      stream_.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+      stream_.avail_out = static_cast<uInt>(room);
+      status = deflate(&stream_, consumed == data.size() ? Z_FINISH : Z_NO_FLUSH);
+      out.resize(at + room - stream_.avail_out);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+        throw AutomationError("cannot write the package: the compressor failed");
+    }
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+// The general-purpose flags of a deflated part: names in UTF-8, and the compression option used.
+std::size_t entryFlags(int level) { return 0x0800 | (level < 3 ? 4 : level > 7 ? 2 : 0); }
 
 }  // namespace
 
@@ -123,28 +187,66 @@ std::vector<std::string> ZipPackage::names() const {
 }
 
 std::string ZipPackage::write(std::size_t largePartSize, int largePartLevel) const {
-  zip_error_t error;
-  zip_error_init(&error);
-  Source target(zip_source_buffer_create(nullptr, 0, 0, &error));
-  if (!target) throw AutomationError("cannot write the package: " + errorText(&error));
-  zip_t* raw = zip_open_from_source(target.get(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!raw) throw AutomationError("cannot write the package: " + errorText(&error));
-  zip_source_keep(target.get());  // the bytes are read from it after closing the archive
-  Archive archive(raw);
+  if (parts_.size() > kMaxField16) tooLarge();
+  constexpr std::size_t kVersion = 20;  // 2.0: deflate
+  constexpr std::size_t kMethodDeflate = 8;
+  const DosTime now = dosTimeNow();
+  Deflater deflater;
+  std::string bytes;
+  std::string directory;
   for (const Part& p : parts_) {
-    zip_source_t* source = zip_source_buffer(archive.get(), p.data.data(), p.data.size(), 0);
-    const zip_int64_t index = source ? zip_file_add(archive.get(), p.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      zip_source_free(source);
-      throw AutomationError("cannot write package part " + p.name + ": " + zip_strerror(archive.get()));
-    }
-    const auto level = static_cast<zip_uint32_t>(p.data.size() >= largePartSize ? largePartLevel : 0);
-    zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, level);
+    if (p.name.size() > kMaxField16 || p.data.size() > kMaxField32) tooLarge();
+    const int level = p.data.size() >= largePartSize ? largePartLevel : Z_BEST_COMPRESSION;
+    const std::size_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(p.data.data()), p.data.size());
+    const std::size_t offset = bytes.size();
+    if (offset > kMaxField32) tooLarge();
+    bytes.append(30, '\0');  // the local header, filled in once the compressed size is known
+    bytes += p.name;
+    const std::size_t dataStart = bytes.size();
+    deflater.append(bytes, p.data, level);
+    const std::size_t compressed = bytes.size() - dataStart;
+    if (compressed > kMaxField32) tooLarge();
+
+    // The fields that the local header and the central directory share.
+    std::string common;
+    put16(common, kVersion);
+    put16(common, entryFlags(level));
+    put16(common, kMethodDeflate);
+    put16(common, now.time);
+    put16(common, now.date);
+    put32(common, crc);
+    put32(common, compressed);
+    put32(common, p.data.size());
+    put16(common, p.name.size());
+    put16(common, 0);  // no extra field
+
+    std::string local;
+    put32(local, 0x04034b50);
+    local += common;
+    bytes.replace(offset, local.size(), local);
+
+    put32(directory, 0x02014b50);
+    put16(directory, kVersion);  // made by
+    directory += common;
+    put16(directory, 0);  // no comment
+    put16(directory, 0);  // disk
+    put16(directory, 0);  // internal attributes
+    put32(directory, 0);  // external attributes
+    put32(directory, offset);
+    directory += p.name;
   }
-  if (zip_close(archive.get()) < 0)
-    throw AutomationError("cannot write the package: " + std::string(zip_strerror(archive.get())));
-  archive.release();
-  return sourceBytes(target.get());
+  const std::size_t directoryOffset = bytes.size();
+  if (directoryOffset > kMaxField32 || directory.size() > kMaxField32) tooLarge();
+  bytes += directory;
+  put32(bytes, 0x06054b50);
+  put16(bytes, 0);  // this disk
+  put16(bytes, 0);  // the directory's disk
+  put16(bytes, parts_.size());
+  put16(bytes, parts_.size());
+  put32(bytes, directory.size());
+  put32(bytes, directoryOffset);
+  put16(bytes, 0);  // no comment
+  return bytes;
 }
 
 }  // namespace zel::automation

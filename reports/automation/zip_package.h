@@ -33,7 +33,8 @@ class ZipPackage {
   std::vector<std::string> names() const;
 
   // The package as zip bytes; every part deflated, parts of `largePartSize` bytes or more at
-  // `largePartLevel` (1 fastest to 9 smallest), the rest at zlib's default level.
+  // `largePartLevel` (1 fastest to 9 smallest), the rest at the smallest. AutomationError when the
+  // package needs the 64-bit fields of zip (4 GB, 65535 parts), which no workbook comes near.
   std::string write(std::size_t largePartSize = std::size_t{1} << 20, int largePartLevel = 1) const;
 
  private:

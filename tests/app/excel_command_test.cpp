@@ -4,7 +4,10 @@
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +147,42 @@ TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
   }
   EXPECT_EQ(opened.size(), 5);
   EXPECT_TRUE(dialogs.questions().empty());
+
+  // openpyxl reads the identification where each report put it, also after LibreOffice Calc has opened and
+  // saved the workbooks: the crane brand of the ONK-140 file in I5, the limiter type in B4 of the others.
+  const QString reports = file(QStringLiteral("Отчеты"));
+  const QString script = file(QStringLiteral("read.py"));
+  writeFile(QStringLiteral("read.py"),
+            "import openpyxl,sys\n"
+            "for path in sys.argv[1:]:\n"
+            "    s=openpyxl.load_workbook(path, read_only=True).worksheets[0]\n"
+            "    print(s['I5'].value if path.endswith('К1.xlsx') else s['B4'].value)\n");
+  QStringList stored;
+  for (const Case& c : cases) stored << reports + QLatin1Char('/') + QString::fromUtf8(c.report);
+  const auto readBack = [&](const QStringList& files) {
+    QProcess python;
+    python.start(QStringLiteral(ZEL_PYTHON3), QStringList{script} + files);
+    EXPECT_TRUE(python.waitForFinished(60000));
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  QByteArray craneBrand = readFile(QStringLiteral("ОНК-140.bin")).left(20);
+  craneBrand.truncate(craneBrand.indexOf('\0') < 0 ? craneBrand.size() : craneBrand.indexOf('\0'));
+  const QStringList expected{zel::platform::fromAnsi(craneBrand), QStringLiteral("ОНК-140"), QStringLiteral("ОНК-160С"),
+                             QStringLiteral("ОНК-160М"), QStringLiteral("ОНК-160Б")};
+  EXPECT_EQ(readBack(stored), expected);
+  // LibreOffice Calc opens and saves the ONK-140 report (the description-driven ones go through it in the
+  // report tests) without losing its cells.
+  if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) return;
+  const QString resaved = file(QStringLiteral("resaved"));
+  QProcess soffice;
+  soffice.start(
+      QStringLiteral("soffice"),
+      {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+       QStringLiteral("-env:UserInstallation=") +
+           QUrl::fromLocalFile(file(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
+       QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), resaved, stored[0]});
+  ASSERT_TRUE(soffice.waitForFinished(300000));
+  EXPECT_EQ(readBack({resaved + QLatin1Char('/') + QString::fromUtf8(cases[0].report)}), expected.mid(0, 1));
 }
 
 TEST_F(ExcelCommand, ClosingTheWindowUnderARunningReportEndsCleanly) {
