@@ -66,7 +66,8 @@ inline void convertWithLibreOffice(const std::vector<std::filesystem::path>& fil
   std::string command = std::string(ZEL_SOFFICE) + " --headless --norestore " +
                         shellQuote("-env:UserInstallation=file://" + profileFolder.string()) + " --convert-to " +
                         format + " --outdir " + shellQuote(outFolder.string());
-  for (const auto& file : files) command += " " + shellQuote(file.string());
+  // Appended, not joined to a literal: GCC 12 at -O3 takes that join for an overlapping copy (a false -Wrestrict).
+  for (const auto& file : files) command.append(" ").append(shellQuote(file.string()));
   std::string output;
   run(command + " 2>&1", &output);
 }
