@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -44,11 +45,17 @@ inline ReadCells readCells(const QJsonObject& entries) {
   return cells;
 }
 
+// Adds a space and `argument` quoted for the shell to `command`. Appended, not joined to a literal: GCC 12
+// at -O3 takes that join for an overlapping copy (a false -Wrestrict).
+inline void appendArgument(std::string& command, std::string_view argument) {
+  command.append(" ").append(shellQuote(argument));
+}
+
 // Runs the Python script `script` with `arguments` and parses the JSON object it prints; a run that fails
 // is a test failure, with the start of its output.
 inline QJsonObject runReaderScript(const std::string& script, std::initializer_list<std::string> arguments) {
   std::string command = shellQuote(ZEL_PYTHON3) + " " + shellQuote(script);
-  for (const std::string& argument : arguments) command += " " + shellQuote(argument);
+  for (const std::string& argument : arguments) appendArgument(command, argument);
   std::string output;
   const int status = run(command, &output);
   EXPECT_EQ(status, 0) << output.substr(0, 2000);
@@ -66,8 +73,7 @@ inline void convertWithLibreOffice(const std::vector<std::filesystem::path>& fil
   std::string command = std::string(ZEL_SOFFICE) + " --headless --norestore " +
                         shellQuote("-env:UserInstallation=file://" + profileFolder.string()) + " --convert-to " +
                         format + " --outdir " + shellQuote(outFolder.string());
-  // Appended, not joined to a literal: GCC 12 at -O3 takes that join for an overlapping copy (a false -Wrestrict).
-  for (const auto& file : files) command.append(" ").append(shellQuote(file.string()));
+  for (const auto& file : files) appendArgument(command, file.string());
   std::string output;
   run(command + " 2>&1", &output);
 }
