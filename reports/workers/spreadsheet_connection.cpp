@@ -1,5 +1,8 @@
 #include "reports/workers/spreadsheet_connection.h"
 
+#include <QString>
+
+#include "platform/drives.h"
 #include "reports/automation/application.h"
 #include "reports/automation/error.h"
 
@@ -10,14 +13,20 @@ void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePa
   try {
     workbook_ = automation::Application::instance().openWorkbook(templatePath);
   } catch (const automation::AutomationError& error) {
-    openError_ = error.what();
+    // What the status line says when the report then ends: the template as the user sees paths.
+    const std::string shown =
+        platform::driveLetterFilePath(QString::fromStdString(templatePath.string())).toStdString();
+    std::error_code missing;
+    openError_ = std::filesystem::is_regular_file(templatePath, missing)
+                     ? "шаблон " + shown + " не открывается как книга (" + error.what() + ")"
+                     : "нет шаблона " + shown;
     throw;
   }
 }
 
 void SpreadsheetConnection::activateSheet(int sheetIndex) {
   // Only the workbook this report opened: with none, there is nothing to activate.
-  if (!workbook_) throw automation::AutomationError("шаблон не открыт: " + openError_);
+  if (!workbook_) throw automation::AutomationError(openError_);
   sheet_ = workbook_->worksheet(sheetIndex);
 }
 
@@ -26,21 +35,43 @@ automation::Worksheet& SpreadsheetConnection::sheet() {
   return *sheet_;
 }
 
+namespace {
+
+// Runs `write` on the range `from`:`to`; a failure names the range.
+template <typename Write>
+void writeRange(std::string_view from, std::string_view to, Write&& write) {
+  try {
+    write();
+  } catch (const automation::AutomationError& error) {
+    throw automation::AutomationError("ячейки " + std::string(from) + ":" + std::string(to) + ": " + error.what());
+  }
+}
+
+}  // namespace
+
 void SpreadsheetConnection::writeCell(std::string_view from, std::string_view to, const automation::Value& value) {
-  range_ = sheet().range(from, to);
-  range_->setValue(value);
+  writeRange(from, to, [&] {
+    range_ = sheet().range(from, to);
+    range_->setValue(value);
+  });
 }
 
 void SpreadsheetConnection::writeCells(std::string_view from, std::string_view to,
                                        const automation::ValueArray& values) {
-  range_ = sheet().range(from, to);
-  range_->setValue(values);
+  writeRange(from, to, [&] {
+    range_ = sheet().range(from, to);
+    range_->setValue(values);
+  });
 }
 
 std::optional<SpreadsheetConnection::Shown> SpreadsheetConnection::show() {
   if (!workbook_) return std::nullopt;
   Shown shown;
-  shown.file = workbook_->show(&shown.opened);
+  try {
+    shown.file = workbook_->show(&shown.opened);
+  } catch (const automation::AutomationError& error) {
+    throw automation::AutomationError(std::string("книга не сохранена: ") + error.what());
+  }
   return shown;
 }
 

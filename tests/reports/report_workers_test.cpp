@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstdio>
 #include <fstream>
 
@@ -202,14 +203,22 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
       {{"ОНК-160С"}, "строка описания 1, поле 1: нет поля"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t1\t0\tUnknown", "x\t1"},
        "строка описания 4, поле 3: нет поля"},
+      // A cell name the workbook rejects: the range is named (the engine's own words follow).
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tZZZZZ1\tZZZZZ1\t\t\t"},
+       "ячейки ZZZZZ1:ZZZZZ1: "},
+      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон "},
   };
   for (const Case& c : cases) {
     ProgramFolder folder;
     const fs::path dmx = folder.path() / "sample.dmx";
     writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 5).bytes);
+    std::ofstream(folder.path() / "not-a-workbook.xltx") << "plain text";
     RecordingWindow window;
     runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, c.desc)));
-    EXPECT_TRUE(window.calls.contains("text Отчет не создан: " + c.status)) << window.calls.join(" / ").toStdString();
+    EXPECT_EQ(window.calls.filter(QRegularExpression("^text Отчет не создан: " + QRegularExpression::escape(c.status)))
+                  .size(),
+              1)
+        << window.calls.join(" / ").toStdString();
     EXPECT_TRUE(window.calls.contains("icon 2"));
     EXPECT_TRUE(window.calls.contains("button released"));
     EXPECT_TRUE(storedReports(folder).empty());
