@@ -131,6 +131,13 @@ std::int32_t pairedSlot(const RecordArea& records, std::int32_t p, std::int32_t 
   return slotInRing(records, p);
 }
 
+std::int32_t pairedSlot(const PointerPair& pair, const RecordArea& records, std::span<const std::uint8_t> image) {
+  const std::int64_t at = pair.at;
+  const std::int32_t p = signExtended(readLittleEndian(image, at, pair.valueSize), pair.valueSize);
+  const std::int32_t q = signExtended(readLittleEndian(image, at + pair.valueSize, pair.valueSize), pair.valueSize);
+  return pairedSlot(records, p, q);
+}
+
 std::int32_t startSlot(const Ring& ring, std::span<const std::uint8_t> image) {
   if (const auto* copies = std::get_if<VotedCopies>(&ring.pointer)) {
     std::array<std::uint16_t, 3> values{};
@@ -139,12 +146,7 @@ std::int32_t startSlot(const Ring& ring, std::span<const std::uint8_t> image) {
     }
     return votedSlot(*copies, ring.records, values);
   }
-  if (const auto* pair = std::get_if<PointerPair>(&ring.pointer)) {
-    const std::int32_t p = signExtended(readLittleEndian(image, pair->at, pair->valueSize), pair->valueSize);
-    const std::int32_t q =
-        signExtended(readLittleEndian(image, pair->at + pair->valueSize, pair->valueSize), pair->valueSize);
-    return pairedSlot(ring.records, p, q);
-  }
+  if (const auto* pair = std::get_if<PointerPair>(&ring.pointer)) return pairedSlot(*pair, ring.records, image);
   if (const auto* mark = std::get_if<MarkByte>(&ring.pointer)) return markedStart(ring, *mark, image);
   if (std::holds_alternative<TimeStamps>(ring.pointer)) {
     throw std::invalid_argument("a time-stamped ring starts after its newest record, found by dating its stamps");

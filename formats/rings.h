@@ -89,6 +89,10 @@ std::int32_t votedSlot(const VotedCopies& copies, const RecordArea& records, std
 // a pair that fails the complement test or a `p` outside the ring.
 std::int32_t pairedSlot(const RecordArea& records, std::int32_t p, std::int32_t q);
 
+// The slot that the pointer pair `pair` in `image` names (P at `pair.at`, its complement right behind it),
+// as above. Bytes past the end of `image` count as zero.
+std::int32_t pairedSlot(const PointerPair& pair, const RecordArea& records, std::span<const std::uint8_t> image);
+
 // The slot the listing of `ring` in `image` starts with, read through the ring's pointer: slot 0 without
 // a pointer; the vote of the copies; the slot of a valid pair; the slot after the first good marked
 // record (slot 1 when none is marked). A pointer that is not valid or points outside the ring gives

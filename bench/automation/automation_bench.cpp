@@ -3,14 +3,13 @@
 // stored, by libxlsxwriter (constant-memory mode) and by openpyxl (write-only mode) into a new
 // workbook. The ratios and the engine's peak memory are printed at the end of the run.
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 #include <QLocale>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <optional>
 
+#include "bench/xlsxwriter_baseline.h"
 #include "report_tables.h"
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
@@ -43,34 +42,13 @@ const std::vector<TableWrite>& tables() {
   return all;
 }
 
-// A cell as the baselines write it: the number a text reads as, or the text.
-struct TypedCell {
-  int sheet;
-  std::uint32_t row;
-  std::uint32_t column;
-  std::optional<double> number;
-  std::string text;
-};
+using bench::TypedCell;
 
+// The cells as the baselines write them.
 std::vector<TypedCell> typedCells() {
   std::vector<TypedCell> cells;
-  for (const TableWrite& t : tables()) {
-    const RangeRef range = rangeFromNames(t.first, t.last);
-    for (std::uint32_t r = 0; r < range.rows(); ++r) {
-      for (std::uint32_t c = 0; c < range.columns(); ++c) {
-        const Value& v = t.values.at(r, c);
-        TypedCell cell{t.sheet, range.first.row + r, range.first.column + c, std::nullopt, ""};
-        if (v.integer())
-          cell.number = static_cast<double>(*v.integer());
-        else if (v.text() && (cell.number = numberFromText(*v.text(), "."))) {
-        } else if (v.text())
-          cell.text = *v.text();
-        else
-          continue;
-        cells.push_back(std::move(cell));
-      }
-    }
-  }
+  for (const TableWrite& t : tables())
+    bench::appendTypedCells(cells, t.sheet, rangeFromNames(t.first, t.last), t.values);
   return cells;
 }
 
@@ -96,22 +74,11 @@ void prepareApplication() {
   Application::instance().setOpener({});
 }
 
-// The peak resident memory of this process (its own, not the one it was started from), in kB.
-long peakKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
-
 // Peak resident memory, in MB, of a fresh process of this program that builds the tables and
 // runs the engine once.
 double enginePeakMegabytes() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string output;
-  if (test::run(test::shellQuote(self) + " --engine-once", &output) != 0) return -1;
-  return std::stod(output) / 1024.0;
+  return bench::peakMegabytesOf(test::shellQuote(self) + " --engine-once");
 }
 
 void BM_Engine(benchmark::State& state) {
@@ -131,19 +98,7 @@ void BM_Libxlsxwriter(benchmark::State& state) {
   cells();
   const std::string path = (benchFolder() / "libxlsxwriter.xlsx").string();
   for (auto _ : state) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-    lxw_worksheet* sheets[4];
-    for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
-    for (const TypedCell& c : cells()) {
-      lxw_worksheet* sheet = sheets[c.sheet - 1];
-      if (c.number)
-        worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
-      else
-        worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
-    }
-    if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+    if (!bench::writeWithLibxlsxwriter(path, cells())) state.SkipWithError("libxlsxwriter failed");
   }
 }
 
@@ -219,7 +174,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--engine-once") {
     prepareApplication();
     engineOnce();
-    std::printf("%ld\n", peakKilobytes());
+    std::printf("%ld\n", zel::bench::peakKilobytes());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

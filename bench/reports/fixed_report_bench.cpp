@@ -3,20 +3,17 @@
 // the store), against libxlsxwriter (constant-memory mode) writing the same cells into a new workbook in the
 // same run. The ratios and the report's peak memory are printed at the end.
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 #include <QLocale>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <optional>
 
 #include "bench/reports/click_report.h"
+#include "bench/xlsxwriter_baseline.h"
 #include "formats/recorder_file.h"
 #include "platform/ansi_text.h"
 #include "reports/automation/application.h"
-#include "reports/automation/number_text.h"
 #include "reports/core/interpreter.h"
 #include "tools/samplegen/sample_files.h"
 
@@ -89,23 +86,10 @@ std::filesystem::path reportOnce(const ReportKind& kind) { return click(kind).ru
 
 void prepareApplication() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-long peakKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
-
 // Peak resident memory, in MB, of a fresh process of this program that makes one report.
 double reportPeakMegabytes(const ReportKind& kind) {
-  const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --report-once " + kind.name;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[64] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  const int status = ::pclose(pipe);
-  return read && status == 0 ? std::stod(line) / 1024.0 : -1;
+  return zel::bench::peakMegabytesOf(std::filesystem::read_symlink("/proc/self/exe").string() + " --report-once " +
+                                     kind.name);
 }
 
 void BM_Report(benchmark::State& state, const ReportKind& kind) {
@@ -120,14 +104,9 @@ void BM_Report(benchmark::State& state, const ReportKind& kind) {
   state.counters["peak_MB"] = reportPeakMegabytes(kind);
 }
 
-// The same cells as libxlsxwriter gets them: a number where the text reads as one, else the text.
-struct TypedCell {
-  int sheet;
-  std::uint32_t row, column;
-  std::optional<double> number;
-  std::string text;
-};
+using zel::bench::TypedCell;
 
+// The same cells as libxlsxwriter gets them.
 std::vector<TypedCell> typedCells(const ReportKind& kind) {
   // The cells of the installed description over the file, as the worker writes them.
   const auto lines =
@@ -142,23 +121,7 @@ std::vector<TypedCell> typedCells(const ReportKind& kind) {
                         {},   out};
   interpretDescription(context);
   std::vector<TypedCell> cells;
-  for (const TableWrite& t : out.writes) {
-    for (std::uint32_t r = 0; r < t.range.rows(); ++r) {
-      for (std::uint32_t c = 0; c < t.range.columns(); ++c) {
-        const automation::Value& v = t.values.at(r, c);
-        TypedCell cell{t.sheet, t.range.first.row + r, t.range.first.column + c, std::nullopt, ""};
-        if (v.integer()) {
-          cell.number = static_cast<double>(*v.integer());
-        } else if (v.text()) {
-          cell.number = automation::numberFromText(*v.text(), ".");
-          if (!cell.number) cell.text = *v.text();
-        } else {
-          continue;
-        }
-        cells.push_back(std::move(cell));
-      }
-    }
-  }
+  for (const TableWrite& t : out.writes) zel::bench::appendTypedCells(cells, t.sheet, t.range, t.values);
   return cells;
 }
 
@@ -166,19 +129,7 @@ void BM_Libxlsxwriter(benchmark::State& state, const ReportKind& kind) {
   const std::vector<TypedCell> cells = typedCells(kind);
   const std::string path = (benchFolder() / "libxlsxwriter.xlsx").string();
   for (auto _ : state) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-    lxw_worksheet* sheets[4];
-    for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
-    for (const TypedCell& c : cells) {
-      lxw_worksheet* sheet = sheets[c.sheet - 1];
-      if (c.number)
-        worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
-      else
-        worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
-    }
-    if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+    if (!zel::bench::writeWithLibxlsxwriter(path, cells)) state.SkipWithError("libxlsxwriter failed");
   }
   state.counters["cells"] = static_cast<double>(cells.size());
 }
@@ -231,7 +182,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--report-once") {
     prepareApplication();
     reportOnce(std::string_view(argv[2]) == "Onk160C" ? kOnk160C : kOnk160B);
-    std::printf("%ld\n", peakKilobytes());
+    std::printf("%ld\n", zel::bench::peakKilobytes());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -18,6 +18,13 @@ namespace {
 
 constexpr const char* kReportsFolder = "Отчеты";
 
+// A copy of `value` taken under `mutex`; a handler is called on the copy with the lock released.
+template <class T>
+T copiedUnder(std::mutex& mutex, const T& value) {
+  std::lock_guard lock(mutex);
+  return value;
+}
+
 std::string readTemplate(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw AutomationError("template " + path.string() + " not found");
@@ -70,10 +77,7 @@ void Application::setProgramFolder(const std::filesystem::path& folder) {
   programFolder_ = folder;
 }
 
-std::filesystem::path Application::programFolder() const {
-  std::lock_guard lock(mutex_);
-  return programFolder_;
-}
+std::filesystem::path Application::programFolder() const { return copiedUnder(mutex_, programFolder_); }
 
 std::filesystem::path Application::reportsFolder() const {
   const std::filesystem::path folder = programFolder();
@@ -87,11 +91,7 @@ void Application::setOpener(Opener opener) {
 }
 
 bool Application::openWithDesktop(const std::filesystem::path& file) const {
-  Opener opener;
-  {
-    std::lock_guard lock(mutex_);
-    opener = opener_;
-  }
+  const Opener opener = copiedUnder(mutex_, opener_);
   return opener && opener(file);
 }
 
@@ -101,12 +101,7 @@ void Application::setNotOpenedHandler(NotOpenedHandler handler) {
 }
 
 void Application::notifyNotOpened(const std::filesystem::path& file) const {
-  NotOpenedHandler handler;
-  {
-    std::lock_guard lock(mutex_);
-    handler = notOpened_;
-  }
-  if (handler) handler(file);
+  if (const NotOpenedHandler handler = copiedUnder(mutex_, notOpened_)) handler(file);
 }
 
 }  // namespace zel::automation

@@ -44,8 +44,7 @@ FieldText fieldText(const Record& record, const StampField& field) {
   const int units = byte & 0x0F;
   const int value = units < 10 ? tens * 10 + units : tens * 100 + units;
   if (value > field.maximum) return {field.replacement, std::stoi(field.replacement)};
-  // Appended rather than string + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
-  return {std::to_string(tens).append(std::to_string(units)), value};
+  return {maskedBcdText(byte, field.tensMask), value};
 }
 
 struct Stamp {
@@ -85,7 +84,7 @@ void fillRow(ValueArray& values, std::int32_t row, const Record& record, const S
   const std::uint8_t nibbles = record.u8(19), digits = record.u8(22);
   values.at(r, 32) = decimalText(nibbles >> 4);
   values.at(r, 33) = decimalText(nibbles & 0x0F);
-  values.at(r, 34) = decimalText(digits >> 4) + decimalText(digits & 0x0F);
+  values.at(r, 34) = maskedBcdText(digits, 0xF0);
 }
 
 }  // namespace

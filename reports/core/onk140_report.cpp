@@ -5,7 +5,7 @@
 #include <string>
 
 #include "formats/codepage.h"
-#include "formats/ring_visit.h"
+#include "formats/rings.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports {
@@ -14,12 +14,9 @@ namespace {
 
 using automation::Value;
 
-constexpr std::size_t kImage = 0xB4;        // file offset of image byte 0
-constexpr std::size_t kBank1 = 24510;       // image offset of bank 1's copy of the long-term blocks
-constexpr std::size_t kRing = kImage + 68;  // file offset of operative record 0
-constexpr std::int32_t kRecords = 1111;
-constexpr std::size_t kRecordSize = 22;
-constexpr std::size_t kColumns = 36;  // A to AJ
+constexpr std::size_t kImage = 0xB4;   // file offset of image byte 0
+constexpr std::size_t kBank1 = 24510;  // image offset of bank 1's copy of the long-term blocks
+constexpr std::size_t kColumns = 36;   // A to AJ
 
 // The file's bytes, zero beyond its end.
 class Bytes {
@@ -101,19 +98,10 @@ float fixed2416(const Bytes& bytes, std::size_t offset) {
   return static_cast<float>(value);
 }
 
-bool goodRecord(const Bytes& bytes, std::size_t offset) {
-  std::uint8_t sum = 0;
-  for (std::size_t i = 0; i < 21; ++i) sum = static_cast<std::uint8_t>(sum + bytes[offset + i]);
-  return sum == 0xFF;
-}
-
 void fillRow(automation::ValueArray& rows, std::size_t r, const Bytes& bytes, std::size_t at, char separator) {
   const auto number = [&](double value) { return Value(generalFloatText(value, separator)); };
-  std::string seconds = decimalText(bytes[at + 5] >> 2);
-  if (seconds.size() < 2) seconds.insert(seconds.begin(), '0');
-  const std::uint8_t code = bytes[at + 19];
-  std::string codeText = decimalText(code >> 4);
-  codeText.append(decimalText(code & 0x0F));
+  const std::string seconds = twoDigitText(static_cast<std::uint32_t>(bytes[at + 5] >> 2));
+  std::string codeText = maskedBcdText(bytes[at + 19], 0xF0);
   if (codeText != "00") codeText.insert(0, "Е");
   rows.at(r, 0) = Value(static_cast<std::int64_t>(r));
   rows.at(r, 1) = Value(hexText(bytes[at + 1]) + ":" + hexText(bytes[at]) + ":" + seconds);
@@ -164,25 +152,22 @@ void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator,
 void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
   const Bytes bytes(file);
   out.activateSheet(2);
+  // The operative ring of the image behind the file's header: from the record after the first good one
+  // marked newest (byte 21 0xFF), with one wrap.
+  const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140, formats::RingId::Operative);
+  const std::span<const std::uint8_t> image = file.size() > kImage ? file.subspan(kImage) : file.subspan(0, 0);
   // One row and one column more than the range, as the array has always been made; they stay empty.
-  automation::ValueArray rows(kRecords + 1, kColumns + 1);
-  const auto recordAt = [](std::int32_t k) { return kRing + kRecordSize * static_cast<std::size_t>(k); };
-  std::int32_t newest = 0;
-  for (std::int32_t k = 0; k < kRecords; ++k) {
-    if (goodRecord(bytes, recordAt(k)) && bytes[recordAt(k) + 21] == 0xFF) {
-      newest = k;
-      break;
-    }
-  }
+  automation::ValueArray rows(static_cast<std::size_t>(ring.records.count) + 1, kColumns + 1);
   int visited = 0;
   formats::visitRing(
-      kRecords, newest + 1,
+      ring.records.count, formats::startSlot(ring, image),
       [&](std::int32_t slot) {
         out.updateStatus({}, visited++ / 11);
-        return goodRecord(bytes, recordAt(slot));
+        return formats::recordGood(ring, image, slot);
       },
       [&](std::int32_t slot, std::int32_t row) {
-        fillRow(rows, static_cast<std::size_t>(row), bytes, recordAt(slot), decimalSeparator);
+        const std::size_t at = kImage + static_cast<std::size_t>(ring.records.offsetOf(slot));
+        fillRow(rows, static_cast<std::size_t>(row), bytes, at, decimalSeparator);
       });
   out.writeCells("A7", "AJ1117", std::move(rows));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/checksum.h"
-#include "formats/ring_visit.h"
+#include "formats/rings.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
@@ -144,16 +144,6 @@ std::string renderColumn(const Column& column, std::span<const std::uint8_t> dat
   return {};
 }
 
-// The record index that a pointer pair names; -1 (no index) when the pair fails the complement test.
-std::int64_t pointedRecord(std::span<const std::uint8_t> data, std::int64_t at, int width, std::int64_t first,
-                           std::int64_t size) {
-  const fixed::Record pair(data, at, width);
-  const std::int64_t p = width == 4 ? std::int64_t{pair.s16(0)} : std::int64_t{static_cast<std::int32_t>(pair.u32(0))};
-  const std::int64_t q = width == 4 ? std::int64_t{pair.s16(2)} : std::int64_t{static_cast<std::int32_t>(pair.u32(4))};
-  if (p + q + 1 != 0) return -1;
-  return (p - first) / size;
-}
-
 }  // namespace
 
 void ReadAddrCycle(ReportContext& context) {
@@ -165,16 +155,18 @@ void ReadAddrCycle(ReportContext& context) {
   const std::string& lastCell = desc.field(header.line, kLastCell);
   const std::int32_t sheet = header.integer(kSheet);
   fixed::activateSheet(context, sheet);
-  const std::int64_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
+  const std::int32_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
   const std::int32_t size = header.within(kRecordSize, 0, kRecordBuffer, "размер записи");
   const std::int32_t checksumEnd =
       header.within(kChecksumEnd, 0, kRecordBuffer - 1, "последний байт контрольной суммы");
   const std::int32_t pointerAt = header.within(kPointerOffset, 0, kLargest, "смещение указателя");
   const std::int32_t pointerWidth = header.integer(kPointerWidth);
-  std::int64_t start = 0;
+  // A pair that fails the complement test or points outside the ring starts the table at record 0.
+  std::int32_t start = 0;
   if (pointerWidth == 4 || pointerWidth == 8) {
     if (size == 0) throw DescriptionError(header.line, kRecordSize, "размер записи 0 при указателе кольца");
-    start = pointedRecord(context.data, pointerAt, pointerWidth, first, size);
+    const formats::RecordArea area{first, size, records, checksumEnd + 1};
+    start = formats::pairedSlot(formats::PointerPair{pointerAt, pointerWidth / 2}, area, context.data);
   }
 
   std::vector<Column> descriptors;
@@ -205,8 +197,7 @@ void ReadAddrCycle(ReportContext& context) {
       }
     }
   };
-  // A pointer outside the ring starts the table at record 0, as an invalid pointer does.
-  formats::visitRing(records, start >= 0 && start < records ? static_cast<std::int32_t>(start) : 0, isGood, fillRow);
+  formats::visitRing(records, start, isGood, fillRow);
 
   context.out.writeCells(firstCell, lastCell, std::move(table));
   context.lineIndex = header.line + 1 + columns;

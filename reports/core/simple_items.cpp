@@ -86,19 +86,13 @@ Value renderScaled(const Item& item) {
   return static_cast<double>(static_cast<float>(item.number * factor));
 }
 
-std::string twoDigits(std::uint32_t n) {
-  std::string text = std::to_string(n);
-  if (text.size() < 2) text.insert(text.begin(), '0');
-  return text;
-}
-
 Value renderTime(const Item& item) {
   const auto factor = static_cast<std::uint32_t>(item.integer(kScale));
   const std::uint32_t seconds = static_cast<std::uint32_t>(item.number) * factor;
   const std::uint32_t h = seconds / 3600;
   const std::uint32_t m = seconds / 60 - h * 60;
   const std::uint32_t s = seconds - h * 3600 - m * 60;
-  return item.framed(std::to_string(h) + ":" + twoDigits(m) + ":" + twoDigits(s));
+  return item.framed(std::to_string(h) + ":" + twoDigitText(m) + ":" + twoDigitText(s));
 }
 
 Value renderChar(const Item& item) {
@@ -123,11 +117,8 @@ Value renderBytes(const Item& item) {
 // A clock chip's packed time and date: hour, minute, day, month and year, each byte a tens digit (under
 // its mask) and a units digit.
 std::string clockChipDate(const Buffer& b) {
-  const auto digits = [](std::uint8_t byte, int tensMask) {
-    return std::to_string((byte & tensMask) >> 4) + std::to_string(byte & 0x0F);
-  };
-  std::string text = digits(b[1], 0x30) + ":" + digits(b[0], 0x70) + " " + digits(b[2], 0x30) + "." +
-                     digits(b[3], 0x10) + ".20" + digits(b[4], 0xF0);
+  std::string text = maskedBcdText(b[1], 0x30) + ":" + maskedBcdText(b[0], 0x70) + " " + maskedBcdText(b[2], 0x30) +
+                     "." + maskedBcdText(b[3], 0x10) + ".20" + maskedBcdText(b[4], 0xF0);
   return text == "00:00 00.00.2000" ? std::string() : text;
 }
 

@@ -18,6 +18,7 @@
 #include "reports/automation/application.h"
 #include "reports/automation/number_text.h"
 #include "test_support.h"
+#include "workbook_reading.h"
 
 namespace zel::automation {
 namespace {
@@ -225,16 +226,11 @@ class LibreOffice : public Interop {
  protected:
   static void SetUpTestSuite() {
     Interop::SetUpTestSuite();
-    if (run("command -v " ZEL_SOFFICE " >/dev/null 2>&1") != 0) return;
+    if (!test::libreOfficeInstalled()) return;
     const auto out = folder->path() / "flat";
     const auto templateCopy = folder->path() / "template.xltx";
     std::filesystem::copy_file(test::templatePath(), templateCopy);
-    const std::string command = std::string(ZEL_SOFFICE) + " --headless --norestore " +
-                                shellQuote("-env:UserInstallation=file://" + (folder->path() / "profile").string()) +
-                                " --convert-to fods --outdir " + shellQuote(out.string()) + " " +
-                                shellQuote(templateCopy.string()) + " " + shellQuote(report.string()) + " 2>&1";
-    std::string output;
-    run(command, &output);
+    test::convertWithLibreOffice({templateCopy, report}, "fods", out, folder->path() / "profile");
     templateSheets = readFlatXml(out / "template.fods");
     reportSheets = readFlatXml(out / (report.stem().string() + ".fods"));
     available = true;
@@ -280,24 +276,18 @@ struct OpenpyxlReading {
   std::vector<SheetReading> sheets;
 };
 
+// Each cell entry: [kind, value, number format, bold].
 OpenpyxlReading readWithOpenpyxl(const std::filesystem::path& path) {
-  std::string output;
-  const int status =
-      run(shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_OPENPYXL_READER) + " " + shellQuote(path.string()), &output);
-  EXPECT_EQ(status, 0) << output.substr(0, 2000);
   OpenpyxlReading reading;
-  reading.document = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
+  reading.document = test::runReaderScript(ZEL_OPENPYXL_READER, {path.string()});
   for (const QJsonValue sheet : reading.document["sheets"].toArray()) {
     SheetReading& cells = reading.sheets.emplace_back();
     const QJsonObject all = sheet.toObject()["cells"].toObject();
     for (auto it = all.begin(); it != all.end(); ++it) {
       const QJsonArray entry = it.value().toArray();
-      CellReading& cell = cells[it.key().toStdString()];
-      cell.kind = entry[0].toString().toStdString()[0];
-      if (cell.kind == 'n') cell.number = entry[1].toDouble();
-      if (cell.kind == 's') cell.text = entry[1].toString().toStdString();
-      cell.format = entry[2].toString().toStdString();
-      cell.bold = entry[3].toBool();
+      const test::ReadCell read = test::readCell(entry);
+      cells[it.key().toStdString()] =
+          CellReading{read.kind, read.number, read.text, entry[2].toString().toStdString(), entry[3].toBool()};
     }
   }
   return reading;
@@ -307,7 +297,7 @@ class Openpyxl : public Interop {
  protected:
   static void SetUpTestSuite() {
     Interop::SetUpTestSuite();
-    if (run(shellQuote(ZEL_PYTHON3) + " -c 'import openpyxl' 2>/dev/null") != 0) return;
+    if (!test::openpyxlInstalled()) return;
     templateReading = readWithOpenpyxl(test::templatePath());
     reportReading = readWithOpenpyxl(report);
     available = true;

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -28,38 +25,19 @@
 #include "test_support.h"
 #include "tests/report_items/onk160m_expected.h"
 #include "tests/reports/workbook_output.h"
+#include "workbook_reading.h"
 
 namespace zel::reports {
 namespace {
 
-using automation::test::run;
-using automation::test::shellQuote;
-
-struct Cell {
-  char kind = 'e';  // 'n' number, 's' text
-  double number = 0;
-  std::string text;
-};
-using Sheet = std::map<std::string, Cell>;
+using Cell = automation::test::ReadCell;
+using Sheet = automation::test::ReadCells;
 
 std::vector<Sheet> readWithOpenpyxl(const std::filesystem::path& path) {
-  std::string output;
-  const int status =
-      run(shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_OPENPYXL_READER) + " " + shellQuote(path.string()), &output);
-  EXPECT_EQ(status, 0) << output.substr(0, 2000);
   std::vector<Sheet> sheets;
-  const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
-  for (const QJsonValue sheet : document["sheets"].toArray()) {
-    Sheet& cells = sheets.emplace_back();
-    const QJsonObject all = sheet.toObject()["cells"].toObject();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-      const QJsonArray entry = it.value().toArray();
-      Cell& cell = cells[it.key().toStdString()];
-      cell.kind = entry[0].toString().toStdString()[0];
-      if (cell.kind == 'n') cell.number = entry[1].toDouble();
-      if (cell.kind == 's') cell.text = entry[1].toString().toStdString();
-    }
-  }
+  const QJsonObject document = automation::test::runReaderScript(ZEL_OPENPYXL_READER, {path.string()});
+  for (const QJsonValue sheet : document["sheets"].toArray())
+    sheets.push_back(automation::test::readCells(sheet.toObject()["cells"].toObject()));
   return sheets;
 }
 
@@ -92,7 +70,7 @@ std::string stampText(const tools::Stamp& s) {
 class Onk160MWorkbook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (run(shellQuote(ZEL_PYTHON3) + " -c 'import openpyxl' 2>/dev/null") != 0) return;
+    if (!automation::test::openpyxlInstalled()) return;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     folder = new automation::test::TemporaryFolder;
     sample = new tools::SampleFile(tools::makeSampleFile(tools::SampleKind::Zel160M, 2160));
@@ -122,13 +100,9 @@ class Onk160MWorkbook : public ::testing::Test {
     const std::filesystem::path stored = workbook->show();
     readings["openpyxl"] = readWithOpenpyxl(stored);
 
-    if (run("command -v " ZEL_SOFFICE " >/dev/null 2>&1") == 0) {
+    if (automation::test::libreOfficeInstalled()) {
       const auto out = folder->path() / "calc";
-      std::string output;
-      run(std::string(ZEL_SOFFICE) + " --headless --norestore " +
-              shellQuote("-env:UserInstallation=file://" + (folder->path() / "profile").string()) +
-              " --convert-to xlsx --outdir " + shellQuote(out.string()) + " " + shellQuote(stored.string()) + " 2>&1",
-          &output);
+      automation::test::convertWithLibreOffice({stored}, "xlsx", out, folder->path() / "profile");
       readings["LibreOffice Calc"] = readWithOpenpyxl(out / stored.filename());
     }
   }
@@ -196,7 +170,7 @@ TEST_F(Onk160MWorkbook, SheetThreeListsTheOperativeRecordsTheGeneratorWrote) {
 }
 
 TEST_F(Onk160MWorkbook, LibreOfficeCalcReadsTheWorkbook) {
-  if (run("command -v " ZEL_SOFFICE " >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice Calc is not installed";
+  if (!automation::test::libreOfficeInstalled()) GTEST_SKIP() << "LibreOffice Calc is not installed";
   ASSERT_TRUE(readings.contains("LibreOffice Calc"));
   for (const auto& [reader, sheets] : readings) {
     EXPECT_EQ(sheets[2].at("A5").kind, 's') << reader;

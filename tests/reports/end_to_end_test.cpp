@@ -4,9 +4,6 @@
 // own images and ring starts.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <cmath>
 #include <fstream>
@@ -20,20 +17,14 @@
 #include "test_support.h"
 #include "tools/samplegen/sample_files.h"
 #include "workbook_output.h"
+#include "workbook_reading.h"
 
 namespace zel::reports::test {
 namespace {
 
-using automation::test::run;
-using automation::test::shellQuote;
 using namespace std::chrono;
 
-// What a reader of the workbook finds in a cell: 'n' a number, 's' a text, 'e' nothing.
-struct Cell {
-  char kind;
-  double number = 0;
-  std::string text;
-};
+using Cell = automation::test::ReadCell;
 
 Cell number(double value) { return {'n', value, ""}; }
 Cell text(std::string value) { return {'s', 0, std::move(value)}; }
@@ -165,22 +156,10 @@ std::filesystem::path templateFor(const ReportDescription& desc) {
   return std::filesystem::exists(built) ? built : automation::test::templatePath();
 }
 
+// The cells named in `list` ("sheet<TAB>cell" lines), as openpyxl reads them from `workbook`.
 std::map<std::string, Cell> readCells(const std::filesystem::path& workbook, const std::filesystem::path& list) {
-  std::string output;
-  const int status = run(shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_CELL_READER) + " " +
-                             shellQuote(workbook.string()) + " " + shellQuote(list.string()),
-                         &output);
-  EXPECT_EQ(status, 0) << output.substr(0, 2000);
-  std::map<std::string, Cell> cells;
-  const QJsonObject all = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
-  for (auto it = all.begin(); it != all.end(); ++it) {
-    const QJsonArray entry = it.value().toArray();
-    Cell& cell = cells[it.key().toStdString()];
-    cell.kind = entry[0].toString().toStdString()[0];
-    if (cell.kind == 'n') cell.number = entry[1].toDouble();
-    if (cell.kind == 's') cell.text = entry[1].toString().toStdString();
-  }
-  return cells;
+  return automation::test::readCells(
+      automation::test::runReaderScript(ZEL_CELL_READER, {workbook.string(), list.string()}));
 }
 
 void PrintTo(const TypeReport& type, std::ostream* out) { *out << type.name; }
@@ -230,14 +209,9 @@ class EndToEnd : public testing::TestWithParam<TypeReport> {
       cells.close();
       m.openpyxl = readCells(path, list);
     }
-    if (run("command -v " ZEL_SOFFICE " >/dev/null 2>&1") != 0) return;
+    if (!automation::test::libreOfficeInstalled()) return;
     const auto resaved = folder->path() / "resaved";
-    std::string command = std::string(ZEL_SOFFICE) + " --headless --norestore " +
-                          shellQuote("-env:UserInstallation=file://" + (folder->path() / "profile").string()) +
-                          " --convert-to xlsx --outdir " + shellQuote(resaved.string());
-    for (const auto& path : stored) command += " " + shellQuote(path.string());
-    std::string output;
-    run(command + " 2>&1", &output);
+    automation::test::convertWithLibreOffice(stored, "xlsx", resaved, folder->path() / "profile");
     for (const TypeReport& type : typeReports()) {
       const auto path = resaved / (std::string(type.name) + ".xlsx");
       if (std::filesystem::exists(path))

@@ -1,0 +1,91 @@
+#pragma once
+
+// What the benchmarks measured against libxlsxwriter share: the cells of range writes typed as a
+// spreadsheet takes typed input, libxlsxwriter (constant-memory mode) writing them into a new workbook, and
+// the peak memory of a process of the benchmark program started for one run.
+
+#include <xlsxwriter.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/automation/cell_ref.h"
+#include "reports/automation/number_text.h"
+#include "reports/automation/value.h"
+
+namespace zel::bench {
+
+// A cell as the baseline writes it: the number a text reads as (decimal point "."), or the text.
+struct TypedCell {
+  int sheet;  // from 1
+  std::uint32_t row;
+  std::uint32_t column;
+  std::optional<double> number;
+  std::string text;
+};
+
+// Appends the cells of `values` written to `range` of sheet `sheet`; integers are numbers, empty cells are
+// left out.
+inline void appendTypedCells(std::vector<TypedCell>& cells, int sheet, const automation::RangeRef& range,
+                             const automation::ValueArray& values) {
+  for (std::uint32_t r = 0; r < range.rows(); ++r) {
+    for (std::uint32_t c = 0; c < range.columns(); ++c) {
+      const automation::Value& v = values.at(r, c);
+      TypedCell cell{sheet, range.first.row + r, range.first.column + c, std::nullopt, ""};
+      if (v.integer()) {
+        cell.number = static_cast<double>(*v.integer());
+      } else if (v.text()) {
+        cell.number = automation::numberFromText(*v.text(), ".");
+        if (!cell.number) cell.text = *v.text();
+      } else {
+        continue;
+      }
+      cells.push_back(std::move(cell));
+    }
+  }
+}
+
+// Writes `cells` into a new workbook of four worksheets at `path` in libxlsxwriter's constant-memory mode;
+// false when libxlsxwriter fails.
+inline bool writeWithLibxlsxwriter(const std::string& path, const std::vector<TypedCell>& cells) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  lxw_worksheet* sheets[4];
+  for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
+  for (const TypedCell& c : cells) {
+    lxw_worksheet* sheet = sheets[c.sheet - 1];
+    if (c.number)
+      worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
+    else
+      worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
+  }
+  return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// The peak resident memory of this process (its own, not the one it was started from), in kB; -1 where the
+// system does not tell.
+inline long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Runs `command` (a fresh process of the benchmark program that does one run and prints its
+// peakKilobytes()) and returns that peak in MB; -1 when the command fails.
+inline double peakMegabytesOf(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = ::pclose(pipe);
+  return read && status == 0 ? std::stod(line) / 1024.0 : -1;
+}
+
+}  // namespace zel::bench
