@@ -1,6 +1,7 @@
 #include <array>
 
 #include "formats/image_ident.h"
+#include "formats/image_identification.h"
 
 namespace zel::formats {
 
@@ -48,14 +49,10 @@ constexpr std::array<std::optional<DormexRule>, kLimiterTypeCount> kRules{{
                false},
 }};
 
-// A digit's value as text: "0"-"9", then "10"-"15" in decimal or "A"-"F" in hexadecimal.
-std::string digitText(unsigned value, bool decimal) {
-  if (decimal || value < 10) return std::to_string(value);
-  return std::string(1, static_cast<char>('A' + value - 10));
-}
-
+// The tens digit (under `tensMask`) and the units digit: "10"-"15" for a digit above 9 in decimal, "A"-"F"
+// in hexadecimal.
 std::string dateByteText(std::uint8_t byte, std::uint8_t tensMask, bool decimal) {
-  return digitText(static_cast<unsigned>(byte & tensMask) >> 4, decimal) + digitText(byte & 0x0Fu, decimal);
+  return decimal ? maskedBcdText(byte, tensMask) : hexPair(static_cast<std::uint8_t>(byte & (tensMask | 0x0F)));
 }
 
 bool holds(std::span<const std::uint8_t> image, std::uint32_t offset) { return offset < image.size(); }

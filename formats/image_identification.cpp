@@ -101,6 +101,11 @@ std::string hexPair(std::uint8_t byte) {
   return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
+std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask) {
+  // Appended rather than string + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
+  return std::to_string((byte & tensMask) >> 4).append(std::to_string(byte & 0x0F));
+}
+
 std::string limiterBrand160C(std::int8_t modelNumber) {
   return std::string(modelNumber < 10 ? "ОНК-160С-0" : "ОНК-160С-") + std::to_string(modelNumber);
 }

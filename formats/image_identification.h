@@ -47,6 +47,10 @@ std::string hexPairsHighFirst(std::span<const std::uint8_t> image, ImageField fi
 // Two upper-case hexadecimal digits.
 std::string hexPair(std::uint8_t byte);
 
+// A clock byte as its tens digit (the bits under `tensMask`, shifted down by four) and its units digit (the
+// low nibble), each in decimal: "59" for 0x59, "110" for 0x1A under 0xF0.
+std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask);
+
 // "ОНК-160С-0" and the number when it is below 10 (negative numbers included), else "ОНК-160С-" and it.
 std::string limiterBrand160C(std::int8_t modelNumber);
 

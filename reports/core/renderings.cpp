@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "formats/image_identification.h"
-
 namespace zel::reports {
 
 std::string generalFloatText(double value, char decimalSeparator) {
@@ -56,11 +54,6 @@ std::string twoDigitText(std::uint32_t value) {
   std::string text = std::to_string(value);
   if (text.size() < 2) text.insert(text.begin(), '0');
   return text;
-}
-
-std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask) {
-  // Appended rather than string + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
-  return std::to_string((byte & tensMask) >> 4).append(std::to_string(byte & 0x0F));
 }
 
 std::array<int, 8> flagBits(std::uint8_t byte) {

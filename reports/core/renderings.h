@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/image_identification.h"
 #include "reports/automation/value.h"
 
 namespace zel::reports {
@@ -29,9 +30,8 @@ std::string decimalText(std::int64_t value);
 // Decimal text of at least two digits ("07", "59", "123").
 std::string twoDigitText(std::uint32_t value);
 
-// A clock byte as its tens digit (the bits under `tensMask`, shifted down by four) and its units digit (the
-// low nibble), each in decimal: "59" for 0x59, "110" for 0x1A under 0xF0.
-std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask);
+// A clock byte as its tens and units digits, each in decimal ("59" for 0x59, "110" for 0x1A under 0xF0).
+using formats::maskedBcdText;
 
 // The eight flag bits of a byte as the integers 1 and 0, bit 7 first.
 std::array<int, 8> flagBits(std::uint8_t byte);
