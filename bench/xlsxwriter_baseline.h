@@ -1,16 +1,20 @@
 #pragma once
 
 // What the benchmarks measured against libxlsxwriter share: the cells of range writes typed as a
-// spreadsheet takes typed input, libxlsxwriter (constant-memory mode) writing them into a new workbook, and
-// the peak memory of a process of the benchmark program started for one run.
+// spreadsheet takes typed input, libxlsxwriter (constant-memory mode) writing them into a new workbook, the
+// peak memory of a process of the benchmark program started for one run, and a reporter that keeps the
+// times and counters for the ratios printed at the end.
 
+#include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/automation/cell_ref.h"
@@ -87,5 +91,37 @@ inline double peakMegabytesOf(const std::string& command) {
   const int status = ::pclose(pipe);
   return read && status == 0 ? std::stod(line) / 1024.0 : -1;
 }
+
+// A console reporter that also keeps the real time per iteration and the counters of every run that did
+// not fail.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
+      for (const auto& [name, counter] : run.counters) counters_[run.benchmark_name() + "/" + name] = counter.value;
+    }
+  }
+
+  // The seconds per iteration of the first run whose name starts with `prefix`; 0 when none ran.
+  double secondsOf(std::string_view prefix) const {
+    for (const auto& [name, s] : seconds_)
+      if (name.starts_with(prefix)) return s;
+    return 0;
+  }
+
+  // Counter `counter` of the first run whose name starts with `prefix` and that has it.
+  std::optional<double> counterOf(std::string_view prefix, std::string_view counter) const {
+    for (const auto& [name, value] : counters_)
+      if (name.starts_with(prefix) && name.ends_with("/" + std::string(counter))) return value;
+    return std::nullopt;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;   // by run name
+  std::map<std::string, double> counters_;  // by run name, "/" and counter name
+};
 
 }  // namespace zel::bench

@@ -134,36 +134,16 @@ BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Libxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Openpyxl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// Keeps each benchmark's time per iteration and its counters, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-      for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
-    }
-  }
-  std::map<std::string, double> seconds;
-  std::map<std::string, double> counters;
-};
-
-void printRatios(const RatioReporter& reporter) {
-  const auto find = [&](const char* prefix) -> double {
-    for (const auto& [name, s] : reporter.seconds)
-      if (name.starts_with(prefix)) return s;
-    return 0;
-  };
-  const double engine = find("BM_Engine");
-  const double xlsxwriter = find("BM_Libxlsxwriter");
-  const double openpyxl = find("BM_Openpyxl");
+void printRatios(const bench::RatioReporter& reporter) {
+  const double engine = reporter.secondsOf("BM_Engine");
+  const double xlsxwriter = reporter.secondsOf("BM_Libxlsxwriter");
+  const double openpyxl = reporter.secondsOf("BM_Openpyxl");
   std::printf("\nengine %.3f s, libxlsxwriter %.3f s, openpyxl %.3f s\n", engine, xlsxwriter, openpyxl);
   if (engine > 0 && xlsxwriter > 0)
     std::printf("engine / libxlsxwriter = %.2f (target at most 1.5)\n", engine / xlsxwriter);
   if (engine > 0 && openpyxl > 0) std::printf("openpyxl / engine = %.1f (target at least 10)\n", openpyxl / engine);
-  if (reporter.counters.contains("peak_MB"))
-    std::printf("engine peak memory = %.0f MB (target under 150)\n", reporter.counters.at("peak_MB"));
+  if (const auto peak = reporter.counterOf("BM_Engine", "peak_MB"))
+    std::printf("engine peak memory = %.0f MB (target under 150)\n", *peak);
 }
 
 }  // namespace
@@ -178,7 +158,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatios(reporter);
   benchmark::Shutdown();

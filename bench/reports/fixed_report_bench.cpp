@@ -139,37 +139,16 @@ BENCHMARK_CAPTURE(BM_Libxlsxwriter, Onk160B, kOnk160B)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_Report, Onk160C, kOnk160C)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_Libxlsxwriter, Onk160C, kOnk160C)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-      for (const auto& [name, counter] : run.counters) counters[run.benchmark_name() + "/" + name] = counter.value;
-    }
-  }
-  std::map<std::string, double> seconds;
-  std::map<std::string, double> counters;
-};
-
-void printRatios(const RatioReporter& reporter) {
+void printRatios(const zel::bench::RatioReporter& reporter) {
   for (const char* name : {"Onk160B", "Onk160C"}) {
-    const auto find = [&](const std::string& prefix) -> double {
-      for (const auto& [run, s] : reporter.seconds)
-        if (run.starts_with(prefix)) return s;
-      return 0;
-    };
-    const double report = find(std::string("BM_Report/") + name);
-    const double baseline = find(std::string("BM_Libxlsxwriter/") + name);
+    const double report = reporter.secondsOf(std::string("BM_Report/") + name);
+    const double baseline = reporter.secondsOf(std::string("BM_Libxlsxwriter/") + name);
     if (report > 0 && baseline > 0) {
       std::printf("\n%s: report %.3f s, libxlsxwriter %.3f s, report / libxlsxwriter = %.2f (target at most 1.0)\n",
                   name, report, baseline, report / baseline);
     }
-    for (const auto& [counter, value] : reporter.counters) {
-      if (counter.starts_with(std::string("BM_Report/") + name) && counter.ends_with("/peak_MB"))
-        std::printf("%s: peak memory of one report = %.0f MB (target under 150)\n", name, value);
-    }
+    if (const auto peak = reporter.counterOf(std::string("BM_Report/") + name, "peak_MB"))
+      std::printf("%s: peak memory of one report = %.0f MB (target under 150)\n", name, *peak);
   }
 }
 
@@ -186,7 +165,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatios(reporter);
   std::filesystem::remove_all(benchFolder());
