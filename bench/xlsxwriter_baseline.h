@@ -114,8 +114,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // Counter `counter` of the first run whose name starts with `prefix` and that has it.
   std::optional<double> counterOf(std::string_view prefix, std::string_view counter) const {
+    // Appended, not joined to a literal: GCC 12 at -O3 takes that join for an overlapping copy (a false -Wrestrict).
+    const std::string suffix = std::string(1, '/').append(counter);
     for (const auto& [name, value] : counters_)
-      if (name.starts_with(prefix) && name.ends_with("/" + std::string(counter))) return value;
+      if (name.starts_with(prefix) && name.ends_with(suffix)) return value;
     return std::nullopt;
   }
 
