@@ -80,8 +80,14 @@ inline void expectFlags(const automation::ValueArray& table, std::size_t row, st
                         std::initializer_list<std::uint8_t> bytes) {
   for (std::size_t byte = 0; byte < bytes.size(); ++byte) {
     for (std::size_t bit = 0; bit < 8; ++bit) {
-      EXPECT_EQ(table.at(row, column + 8 * byte + bit), automation::Value((bytes.begin()[byte] >> (7 - bit)) & 1))
-          << "flag byte " << byte << " bit " << 7 - bit;
+      // Compared as integers: GCC's uninitialised-use analysis misreads the comparison of whole values here
+      // in the sanitizer build.
+      const std::int64_t* flag = table.at(row, column + 8 * byte + bit).integer();
+      const std::int64_t expected = (bytes.begin()[byte] >> (7 - bit)) & 1;
+      EXPECT_TRUE(flag != nullptr) << "flag byte " << byte << " bit " << 7 - bit << " is no integer";
+      if (flag) {
+        EXPECT_EQ(*flag, expected) << "flag byte " << byte << " bit " << 7 - bit;
+      }
     }
   }
 }
