@@ -12,7 +12,6 @@
 #include "bench/reports/click_report.h"
 #include "bench/xlsxwriter_baseline.h"
 #include "formats/recorder_file.h"
-#include "platform/ansi_text.h"
 #include "reports/automation/application.h"
 #include "reports/core/interpreter.h"
 #include "tools/samplegen/sample_files.h"
@@ -111,9 +110,7 @@ std::vector<TypedCell> typedCells(const ReportKind& kind) {
   // The cells of the installed description over the file, as the worker writes them.
   const auto lines =
       readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string()));
-  QString text;
-  for (const QString& line : lines.value()) text += line + QLatin1Char('\n');
-  const ReportDescription desc = ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+  const ReportDescription desc = reportDescriptionOf(lines.value());
   const auto& bytes = sampleBytes(kind);
   const auto identification = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   CollectingOutput out;

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <vector>
 
-#include "platform/ansi_text.h"
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
+#include "reports/workers/excel_command.h"
 
 namespace zel::reports {
 
@@ -39,10 +39,7 @@ void TOHKToExcel::updateStatus(std::string_view status, int progress) {
 }
 
 void TOHKToExcel::Execute() {
-  // Every line ends with a break, so that an empty last line stays a line.
-  QString text;
-  for (const QString& line : start_.reportDesc) text += line + QLatin1Char('\n');
-  const ReportDescription desc = ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+  const ReportDescription desc = reportDescriptionOf(start_.reportDesc);
   // Line 0 names the template; without it the report ends before the workbook is touched.
   const std::string templateName = desc.field(0, 1);
   StartExcel(QString::fromUtf8(templateName));

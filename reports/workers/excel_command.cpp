@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "formats/passport.h"
 #include "formats/recorder_file.h"
+#include "formats/recorder_format.h"
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "reports/core/report_context.h"
@@ -16,9 +18,8 @@ namespace zel::reports {
 
 namespace {
 
-// The identification items of a DORMEX file end well before this offset.
-constexpr qint64 kDormexHeaderEnd = 0x42400;
-constexpr int kDormexLines = 16;
+// Lines 0 to 15: every identification item of the file but the diagnosis date.
+constexpr int kDormexLines = formats::plDiagnosticDate;
 
 }  // namespace
 
@@ -35,7 +36,8 @@ ReportFileKind reportFileKind(const QString& fileName) {
 std::optional<QStringList> readDormexIdentification(const QString& nativePath) {
   QFile file(nativePath);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray head = file.read(kDormexHeaderEnd);
+  // A written DORMEX file ends with its last identification item.
+  const QByteArray head = file.read(formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
                                             static_cast<std::size_t>(head.size()));
   const auto items = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
@@ -79,6 +81,13 @@ std::optional<QStringList> readReportDescription(const QString& nativePath) {
     lines << fields.join(QLatin1Char('\t'));
   }
   return lines;
+}
+
+ReportDescription reportDescriptionOf(const QStringList& lines) {
+  // Every line ends with a break, so that an empty last line stays a line.
+  QString text;
+  for (const QString& line : lines) text += line + QLatin1Char('\n');
+  return ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
 }
 
 }  // namespace zel::reports

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "reports/core/report_context.h"
+
 namespace zel::reports {
 
 enum class ReportFileKind {
@@ -31,5 +33,8 @@ QString reportDescriptionName(const QString& programDirNative, const QString& ty
 // The lines of an installed report description, unscrambled, however long the file; nothing when it
 // cannot be read.
 std::optional<QStringList> readReportDescription(const QString& nativePath);
+
+// The description that report lines hold, for the interpreter.
+ReportDescription reportDescriptionOf(const QStringList& lines);
 
 }  // namespace zel::reports
