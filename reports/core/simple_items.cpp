@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "formats/codepage.h"
+#include "reports/core/cell_budget.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
@@ -211,6 +212,7 @@ void readItem(ReportContext& context, Kind kindName) {
   }
   Value value = kind.render(item);
 
+  claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell));
   fixed::activateSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;
