@@ -5,6 +5,8 @@
 #include <string>
 
 #include "formats/byte_view.h"
+#include "formats/memory_maps.h"
+#include "formats/recorder_file.h"
 #include "formats/rings.h"
 #include "reports/core/renderings.h"
 
@@ -14,28 +16,29 @@ namespace {
 
 using automation::Value;
 
-constexpr std::size_t kImage = 0xB4;   // file offset of image byte 0
-constexpr std::size_t kBank1 = 24510;  // image offset of bank 1's copy of the long-term blocks
-constexpr std::size_t kColumns = 36;   // A to AJ
+constexpr std::int64_t kImage = formats::kBinImageOffset;  // file offset of image byte 0
+constexpr std::int64_t kBank1 = formats::kBankShift140;    // image offset of bank 1's copy of the long-term blocks
+constexpr std::size_t kColumns = 36;                       // A to AJ
 
+// The header texts of the Windows layout that the report shows, in file order; the second limiter number
+// is not shown.
 struct HeaderText {
-  std::size_t offset, width;
-  const char* cell;  // nullptr: not reported
+  formats::PassportLine line;
+  const char* cell;
 };
 
-constexpr std::array<HeaderText, 8> kHeaderTexts{{
-    {0x00, 20, "I5"},     // crane brand
-    {0x14, 20, "I6"},     // crane serial number
-    {0x28, 20, "I10"},    // limiter brand
-    {0x3C, 20, "I12"},    // limiter serial number
-    {0x50, 20, nullptr},  // second limiter number
-    {0x64, 30, "D53"},    // operator
-    {0x82, 30, "I7"},     // crane owner
-    {0xA0, 20, "I14"},    // diagnosis date and time
+constexpr std::array<HeaderText, 7> kHeaderTexts{{
+    {formats::plCraneBrand, "I5"},
+    {formats::plCraneSerial, "I6"},
+    {formats::plLimiterBrand, "I10"},
+    {formats::plLimiterSerial, "I12"},
+    {formats::plOperator, "D53"},
+    {formats::plCraneOwner, "I7"},
+    {formats::plDiagnosticDate, "I14"},
 }};
 
 struct Counter {
-  std::size_t image;  // image offset in bank 0
+  std::int64_t image;  // image offset in bank 0
   const char* cell;
   bool hours;  // minutes shown as hours:minutes:00
 };
@@ -51,7 +54,7 @@ constexpr std::array<Counter, 7> kCounters{{
 }};
 
 struct Limit {
-  std::size_t image;
+  std::int64_t image;
   int flagBit;
   float divisor;
   int decimals;
@@ -70,13 +73,13 @@ constexpr std::array<Limit, 5> kLimits{{
 void write(ReportOutput& out, const char* cell, Value value) { out.writeCell(cell, cell, std::move(value)); }
 
 // The 24.16 fixed-point value of one bank, computed exactly and rounded once to single precision.
-float fixed2416(formats::ByteView bytes, std::size_t offset) {
+float fixed2416(formats::ByteView bytes, std::int64_t offset) {
   const double value = bytes.u8(offset + 4) * 65536.0 + bytes.u8(offset + 3) * 256.0 + bytes.u8(offset + 2) +
                        bytes.u8(offset + 1) / 256.0 + bytes.u8(offset) / 65536.0;
   return static_cast<float>(value);
 }
 
-void fillRow(automation::ValueArray& rows, std::size_t r, formats::ByteView bytes, std::size_t at, char separator) {
+void fillRow(automation::ValueArray& rows, std::size_t r, formats::ByteView bytes, std::int64_t at, char separator) {
   const auto number = [&](double value) { return Value(generalFloatText(value, separator)); };
   const std::string seconds = twoDigitText(static_cast<std::uint32_t>(bytes.u8(at + 5) >> 2));
   std::string codeText = maskedBcdText(bytes.u8(at + 19), 0xF0);
@@ -103,9 +106,8 @@ void fillRow(automation::ValueArray& rows, std::size_t r, formats::ByteView byte
 void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
   const formats::ByteView bytes(file);
   out.activateSheet(1);
-  for (const HeaderText& field : kHeaderTexts) {
-    if (field.cell) write(out, field.cell, Value(bytes.text(field.offset, field.width)));
-  }
+  const auto header = formats::readRecorderFile(file, formats::RecorderFormat::Bin140Win, {});
+  for (const auto& [line, cell] : kHeaderTexts) write(out, cell, Value(header.lines[line].value_or("")));
   write(out, "I13",
         Value(hexText(bytes.u8(kImage + 1)) + "." + hexText(bytes.u8(kImage)) + "." + hexText(bytes.u8(kImage + 2))));
   for (const Counter& counter : kCounters) {
@@ -132,7 +134,8 @@ void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator
   // The operative ring of the image behind the file's header: from the record after the first good one
   // marked newest (byte 21 0xFF), with one wrap.
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140, formats::RingId::Operative);
-  const std::span<const std::uint8_t> image = file.size() > kImage ? file.subspan(kImage) : file.subspan(0, 0);
+  const std::span<const std::uint8_t> image =
+      file.size() > formats::kBinImageOffset ? file.subspan(formats::kBinImageOffset) : file.subspan(0, 0);
   // One row and one column more than the range, as the array has always been made; they stay empty.
   automation::ValueArray rows(static_cast<std::size_t>(ring.records.count) + 1, kColumns + 1);
   int visited = 0;
@@ -143,7 +146,7 @@ void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator
         return formats::recordGood(ring, image, slot);
       },
       [&](std::int32_t slot, std::int32_t row) {
-        const std::size_t at = kImage + static_cast<std::size_t>(ring.records.offsetOf(slot));
+        const std::int64_t at = kImage + ring.records.offsetOf(slot);
         fillRow(rows, static_cast<std::size_t>(row), bytes, at, decimalSeparator);
       });
   out.writeCells("A7", "AJ1117", std::move(rows));
