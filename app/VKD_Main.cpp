@@ -78,7 +78,7 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
-  ReportDesc.clear();
+  ReportDesc = {};
   PassportLines = QStringList(zel::formats::kDormexHeaderLineCount, QString());
   Panel_Info->setEnabled(false);
   if (!zel::platform::setCurrentFolder(WorkDir)) WorkDir = QStringLiteral("C:");

@@ -109,7 +109,7 @@ void BM_EngineAlone(benchmark::State& state) {
     cells += values ? values->rows() * values->columns() : 1;
   }
   for (auto _ : state) {
-    auto workbook = automation::Application::instance().openWorkbook(click().templatePath());
+    auto workbook = automation::Application::instance().openWorkbook(click().templatePath(), '.');
     for (const Write& w : writes) {
       automation::Range range = workbook->worksheet(w.sheet).range(w.from, w.to);
       std::visit([&](const auto& value) { range.setValue(value); }, w.value);

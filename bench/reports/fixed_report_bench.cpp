@@ -108,9 +108,8 @@ using zel::bench::TypedCell;
 // The same cells as libxlsxwriter gets them.
 std::vector<TypedCell> typedCells(const ReportKind& kind) {
   // The cells of the installed description over the file, as the worker writes them.
-  const auto lines =
-      readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string()));
-  const ReportDescription desc = reportDescriptionOf(lines.value());
+  const ReportDescription desc =
+      readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string())).value();
   const auto& bytes = sampleBytes(kind);
   const auto identification = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   CollectingOutput out;

@@ -3,6 +3,7 @@
 // outside the ring, starts it at record 0); six range writes, the gauge moved after each of the first five
 // and before the last.
 
+#include "formats/byte_view.h"
 #include "formats/rings.h"
 #include "reports/core/fixed_readers.h"
 #include "reports/core/fixed_records.h"
@@ -73,7 +74,7 @@ void loadOverloads(ReportContext& context) {
 void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
   ValueArray values = tableFor(context, table.from, table.to, static_cast<std::size_t>(table.maximum), 2);
   activateSheet(context, 3);
-  const std::int32_t count = Record(context.data, table.count, 2).u16(0);
+  const std::int32_t count = formats::ByteView(context.data).u16(table.count);
   if (count <= table.maximum) {
     for (std::int32_t k = 0; k < count; ++k) {
       const Record entry(context.data, table.count + 2 + k * kEntrySize, kEntrySize);

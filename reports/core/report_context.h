@@ -52,6 +52,8 @@ class ReportDescription {
   // A decimal field; "0.1" and "0,1" both read as one tenth. DescriptionError when it does not convert.
   double decimalField(int line, int field) const;
 
+  bool operator==(const ReportDescription&) const = default;
+
  private:
   std::vector<std::vector<std::string>> lines_;
 };

@@ -9,7 +9,6 @@
 
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
-#include "reports/workers/excel_command.h"
 
 namespace zel::reports {
 
@@ -42,7 +41,7 @@ void TOHKToExcel::updateStatus(std::string_view status, int progress) {
 }
 
 void TOHKToExcel::Execute() {
-  const ReportDescription desc = reportDescriptionOf(start_.reportDesc);
+  const ReportDescription& desc = start_.reportDesc;
   // Line 0 names the template; without it the report ends before the workbook is touched.
   const std::string templateName = desc.field(0, 1);
   StartExcel(QString::fromUtf8(templateName));

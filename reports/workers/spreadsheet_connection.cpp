@@ -8,10 +8,10 @@
 
 namespace zel::reports {
 
-void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath) {
+void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath, char decimalSeparator) {
   release();
   try {
-    workbook_ = automation::Application::instance().openWorkbook(templatePath);
+    workbook_ = automation::Application::instance().openWorkbook(templatePath, decimalSeparator);
   } catch (const automation::AutomationError& error) {
     // What the report ends with at its first sheet: a fault of the package is a template that is no workbook.
     using Kind = automation::AutomationError::Kind;
