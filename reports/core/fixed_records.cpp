@@ -4,10 +4,10 @@
 
 namespace zel::reports::fixed {
 
-void activateSheet(ReportContext& context, std::int32_t sheet) {
+void useSheet(ReportContext& context, std::int32_t sheet) {
   if (context.sheetIndex == sheet) return;
   context.sheetIndex = sheet;
-  context.out.activateSheet(sheet);
+  context.out.selectSheet(sheet);
 }
 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {

@@ -42,7 +42,7 @@ class Record {
 };
 
 // Makes `sheet` the current worksheet unless it is already.
-void activateSheet(ReportContext& context, std::int32_t sheet);
+void useSheet(ReportContext& context, std::int32_t sheet);
 
 // BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
