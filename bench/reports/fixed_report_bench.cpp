@@ -48,7 +48,7 @@ struct TableWrite {
 
 class CollectingOutput final : public ReportOutput {
  public:
-  void activateSheet(int sheetIndex) override { sheet_ = sheetIndex; }
+  void selectSheet(int sheetIndex) override { sheet_ = sheetIndex; }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
     ValueArray one(1, 1);
     one.at(0, 0) = std::move(value);
@@ -57,7 +57,7 @@ class CollectingOutput final : public ReportOutput {
   void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
     writes.push_back({sheet_, automation::rangeFromNames(from, to), std::move(values)});
   }
-  void updateStatus(std::string_view, int) override {}
+  void reportProgress(std::string_view, int) override {}
   std::vector<TableWrite> writes;
 
  private:

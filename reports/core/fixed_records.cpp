@@ -7,10 +7,10 @@
 
 namespace zel::reports::fixed {
 
-void activateSheet(ReportContext& context, std::int32_t sheet) {
+void useSheet(ReportContext& context, std::int32_t sheet) {
   if (context.sheetIndex == sheet) return;
   context.sheetIndex = sheet;
-  context.out.activateSheet(sheet);
+  context.out.selectSheet(sheet);
 }
 
 std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data) {

@@ -42,7 +42,7 @@ class Record {
 };
 
 // Makes `sheet` the current worksheet unless it is already.
-void activateSheet(ReportContext& context, std::int32_t sheet);
+void useSheet(ReportContext& context, std::int32_t sheet);
 
 // How many rows a table of the records of `area` needs for `data`: the records that begin within it, since
 // the others read as zero bytes and fail their checksum.

@@ -105,7 +105,7 @@ void fillRow(automation::ValueArray& rows, std::size_t r, formats::ByteView byte
 
 void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
   const formats::ByteView bytes(file);
-  out.activateSheet(1);
+  out.selectSheet(1);
   const auto header = formats::readRecorderFile(file, formats::RecorderFormat::Bin140Win, {});
   for (const auto& [line, cell] : kHeaderTexts) write(out, cell, Value(header.lines[line].value_or("")));
   write(out, "I13",
@@ -130,7 +130,7 @@ void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator,
 
 void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
   const formats::ByteView bytes(file);
-  out.activateSheet(2);
+  out.selectSheet(2);
   // The operative ring of the image behind the file's header: from the record after the first good one
   // marked newest (byte 21 0xFF), with one wrap.
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140, formats::RingId::Operative);
@@ -142,7 +142,7 @@ void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator
   formats::visitRing(
       ring.records.count, formats::startSlot(ring, image),
       [&](std::int32_t slot) {
-        out.updateStatus({}, visited++ / 11);
+        out.reportProgress({}, visited++ / 11);
         return formats::recordGood(ring, image, slot);
       },
       [&](std::int32_t slot, std::int32_t row) {

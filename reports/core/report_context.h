@@ -81,7 +81,7 @@ struct ReportContext {
 // Shows `status` with `progress` and keeps it as the text that later progress updates show.
 inline void showStatus(ReportContext& ctx, std::string_view status, int progress) {
   ctx.status = status;
-  ctx.out.updateStatus(ctx.status, progress);
+  ctx.out.reportProgress(ctx.status, progress);
 }
 
 }  // namespace zel::reports

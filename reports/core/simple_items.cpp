@@ -209,7 +209,7 @@ void readItem(ReportContext& context, Kind kindName) {
   Value value = kind.render(item);
 
   claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell));
-  fixed::activateSheet(context, desc.integerField(line, kSheet));
+  fixed::useSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;
 }

@@ -27,7 +27,7 @@ constexpr WorkerLook kLook{
 
 TOHKToExcel::TOHKToExcel(ReportWindow& window, ReportStart start) : ReportWorker(window, std::move(start), kLook) {}
 
-void TOHKToExcel::updateStatus(std::string_view status, int progress) {
+void TOHKToExcel::reportProgress(std::string_view status, int progress) {
   const QString text = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
   // An update that changes nothing (the fixed readers send one with every record) does not wait for the
   // main thread.

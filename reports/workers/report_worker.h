@@ -62,7 +62,7 @@ class ReportWorker : public QThread, protected ReportOutput {
   void FailReport(const QString& statusText);
 
   // ReportOutput for the readers: each goes through the synchronous call.
-  void activateSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
+  void selectSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override;
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override;
 

@@ -136,7 +136,7 @@ class ClearView : public ProgramFolder {
     form.SetStatusImage(TForm_LMX_Main::kStatusError);
     form.Label_Status->setText(QStringLiteral("Ошибка открытия файла!"));
     form.Label_FileName->setText(QStringLiteral("a.qir"));
-    for (QLineEdit* edit : form.IdentificationEdits()) edit->setText(QStringLiteral("text"));
+    for (const auto& [line, edit] : form.IdentificationEdits()) edit->setText(QStringLiteral("text"));
     form.TypeName = QStringLiteral("ОНК-160М");
     std::fill(form.Image140.begin(), form.Image140.end(), 0x5A);
     std::fill(form.Image.begin(), form.Image.end(), 0xA5);
@@ -180,7 +180,7 @@ TEST_F(ClearView, EmptiesTheView) {
   for (const BadgeWidgets& badge : kBadges) expectBadge(form, badge, false);
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Система готова к работе"));
   EXPECT_EQ(form.Label_FileName->text(), QStringLiteral("Файл не выбран"));
-  for (const QLineEdit* edit : form.IdentificationEdits())
+  for (const auto& [line, edit] : form.IdentificationEdits())
     EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
   EXPECT_TRUE(form.TypeName.isEmpty());
   EXPECT_EQ(form.Image140, std::vector<std::uint8_t>(26000, 0));
