@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "formats/codepage.h"
 #include "report_worker_fixture.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
@@ -156,6 +157,16 @@ TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
   platform::reopenMainThreadCalls();
 }
 
+// ---- the description-driven worker
+
+ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
+  return {QString::fromStdString(file.string()),
+          folder.native(),
+          {"ОНК-160С", "33"},
+          ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
+          '.'};
+}
+
 TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
   ProgramFolder folder;
   const fs::path bin = folder.path() / "sample.bin";
@@ -170,18 +181,11 @@ TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
   RecordingWindow window;
   runToEnd(new T140ToExcel(window, startFor(folder, bin)));
   const QStringList desc{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x20\t0\tChar\t4\t\t1\tB4\tB4\t\t\t"};
-  runToEnd(
-      new TOHKToExcel(window, {QString::fromStdString(dmx.string()), folder.native(), {"ОНК-160С", "33"}, desc, '.'}));
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, desc)));
   automation::Application::instance().setEntryWatch(nullptr);
   EXPECT_EQ(storedReports(folder).size(), 2u);
   EXPECT_GT(entries, 20);  // opened, sheets selected, cells and the ring written, stored: twice
   EXPECT_EQ(onMainThread, 0);
-}
-
-// ---- the description-driven worker
-
-ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
-  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, desc, '.'};
 }
 
 TEST(TOHKToExcel, ShortDescriptionMakesAnEmptyReport) {
