@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "reports/automation/error.h"
 #include "reports/automation/workbook.h"
 
 namespace zel::reports {
@@ -42,7 +43,7 @@ class SpreadsheetConnection {
   std::shared_ptr<automation::Workbook> workbook_;
   std::optional<automation::Worksheet> sheet_;
   std::optional<automation::Range> range_;
-  std::string openError_;  // why the template did not open
+  automation::AutomationError openError_{"no template opened"};  // why the template did not open
 };
 
 }  // namespace zel::reports
