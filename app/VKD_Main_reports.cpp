@@ -7,9 +7,9 @@
 #include "app/VKD_Main.h"
 #include "platform/drives.h"
 #include "platform/sound.h"
+#include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
-#include "reports/workers/excel_command.h"
 
 namespace {
 
