@@ -15,7 +15,7 @@ namespace {
 
 using zel::reports::ReportFileKind;
 
-// What a worker takes with it, copied now.
+// What a worker takes with it, copied now; the user's decimal separator serves its texts and its workbook.
 zel::reports::ReportStart reportStart(const TForm_LMX_Main& form) {
   const QString separator = QLocale().decimalPoint();
   return {form.OpenDialog_RP.fileName, form.ProgramDir, form.PassportLines, form.ReportDesc,

@@ -41,10 +41,9 @@ void showFromStart(QLineEdit& edit, const QString& text) {
 // The operator's identity from "user.ini" in the program folder, each value with its default.
 void showOperatorIdentity(TForm_LMX_Main& form) {
   const zel::app::OperatorIdentity identity = zel::app::readOperatorIdentity(form.ProgramDir);
-  showFromStart(*form.Edit_CO_Org, identity.organisation);
-  showFromStart(*form.Edit_CO_FIO, identity.operatorName);
-  showFromStart(*form.Edit_CO_NUd, identity.certificateNo);
-  showFromStart(*form.Edit_CO_DateUd, identity.certificateDate);
+  for (const zel::app::IdentityKey& key : zel::app::kIdentityKeys) {
+    showFromStart(*form.IdentificationEdit(key.line), identity.*key.member);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/byte_view.h"
 #include "formats/checksum.h"
 #include "platform/regular_file.h"
 
@@ -32,14 +33,7 @@ bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int
 }
 
 bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length) {
-  if (offset < 0 || length <= 0) return true;
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(length), 0);  // what lies beyond the end stays zero
-  const auto start = static_cast<std::size_t>(offset);
-  if (start < file.size()) {
-    const std::size_t held = std::min(block.size(), file.size() - start);
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), held, block.begin());
-  }
-  return !formats::blockChecksumGood(block);
+  return offset < 0 || !formats::ByteView(file).blockChecksumGood(offset, length);
 }
 
 namespace {

@@ -63,7 +63,7 @@ std::filesystem::path benchFolder() {
 }
 
 std::filesystem::path engineOnce() {
-  auto workbook = Application::instance().openWorkbook(test::templatePath());
+  auto workbook = Application::instance().openWorkbook(test::templatePath(), '.');
   for (const TableWrite& t : tables()) workbook->worksheet(t.sheet).range(t.first, t.last).setValue(t.values);
   return workbook->show();
 }

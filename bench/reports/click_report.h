@@ -44,9 +44,9 @@ class ClickReport {
     const fs::path installed = fs::path(ZEL_PROGRAM_DIR);
     fs::copy_file(installed / descriptionFile, folder_ / descriptionFile, fs::copy_options::overwrite_existing);
     const auto desc = readReportDescription(QString::fromStdString((installed / descriptionFile).string()));
-    if (!desc || desc->isEmpty()) throw std::runtime_error(std::string("no description ") + descriptionFile);
-    const QString templateName = desc->at(0).section(QLatin1Char('\t'), 1, 1);
-    fs::copy_file(installed / fs::u8path(templateName.toStdString()), folder_ / fs::u8path(templateName.toStdString()),
+    if (!desc || desc->lineCount() == 0) throw std::runtime_error(std::string("no description ") + descriptionFile);
+    const std::string& templateName = desc->field(0, 1);
+    fs::copy_file(installed / fs::u8path(templateName), folder_ / fs::u8path(templateName),
                   fs::copy_options::overwrite_existing);
     dormex_ = folder_ / "report.dmx";
     std::ofstream(dormex_, std::ios::binary)

@@ -48,7 +48,7 @@ struct TableWrite {
 
 class CollectingOutput final : public ReportOutput {
  public:
-  void activateSheet(int sheetIndex) override { sheet_ = sheetIndex; }
+  void selectSheet(int sheetIndex) override { sheet_ = sheetIndex; }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
     ValueArray one(1, 1);
     one.at(0, 0) = std::move(value);
@@ -57,7 +57,7 @@ class CollectingOutput final : public ReportOutput {
   void writeCells(std::string_view from, std::string_view to, ValueArray values) override {
     writes.push_back({sheet_, automation::rangeFromNames(from, to), std::move(values)});
   }
-  void updateStatus(std::string_view, int) override {}
+  void reportProgress(std::string_view, int) override {}
   std::vector<TableWrite> writes;
 
  private:
@@ -108,9 +108,8 @@ using zel::bench::TypedCell;
 // The same cells as libxlsxwriter gets them.
 std::vector<TypedCell> typedCells(const ReportKind& kind) {
   // The cells of the installed description over the file, as the worker writes them.
-  const auto lines =
-      readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string()));
-  const ReportDescription desc = reportDescriptionOf(lines.value());
+  const ReportDescription desc =
+      readReportDescription(QString::fromStdString((fs::path(ZEL_PROGRAM_DIR) / kind.description).string())).value();
   const auto& bytes = sampleBytes(kind);
   const auto identification = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   CollectingOutput out;

@@ -20,14 +20,14 @@ using namespace zel::reports;
 // Checks what the readers hand over instead of storing it.
 class CheckingOutput final : public ReportOutput {
  public:
-  void activateSheet(int) override {}
+  void selectSheet(int) override {}
   void writeCell(std::string_view from, std::string_view to, zel::automation::Value) override {
     if (from.empty() || to.empty()) std::abort();  // the skip test passes such items over
   }
   void writeCells(std::string_view, std::string_view, zel::automation::ValueArray values) override {
     if (values.rows() == 0 || values.columns() == 0) std::abort();
   }
-  void updateStatus(std::string_view, int progress) override {
+  void reportProgress(std::string_view, int progress) override {
     if (progress < 0 || progress > 100) std::abort();
   }
 };

@@ -67,9 +67,9 @@ Application& Application::instance() {
   return application;
 }
 
-std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath) {
+std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator) {
   const std::string bytes = readTemplate(templatePath);
-  return std::make_shared<Workbook>(bytes, templatePath);
+  return std::make_shared<Workbook>(bytes, templatePath, decimalSeparator);
 }
 
 void Application::setProgramFolder(const std::filesystem::path& folder) {

@@ -23,9 +23,10 @@ class Application {
   // Attaches to the running application, or creates it.
   static Application& instance();
 
-  // Workbooks.Open: a new workbook from the template (.xltx) or workbook (.xlsx) at `path`.
-  // AutomationError when it is missing, unreadable or not a workbook.
-  std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath);
+  // Workbooks.Open: a new workbook from the template (.xltx) or workbook (.xlsx) at `path`, reading texts
+  // as numbers with the user's `decimalSeparator`. AutomationError when it is missing, unreadable or not a
+  // workbook.
+  std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator);
 
   // Where Visible stores workbooks: the "Отчеты" folder in here. The program sets it once at start to the
   // folder its main window works from; until then storing a workbook fails with AutomationError.

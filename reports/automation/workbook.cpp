@@ -1,6 +1,5 @@
 #include "reports/automation/workbook.h"
 
-#include <QLocale>
 #include <QString>
 
 #include "reports/automation/application.h"
@@ -22,8 +21,10 @@ Range Worksheet::range(std::string_view first, std::string_view last) const {
   return Range(workbook_, sheet_, rangeFromNames(first, last));
 }
 
-Workbook::Workbook(std::string_view packageBytes, std::filesystem::path templatePath)
-    : templatePath_(std::move(templatePath)), document_(packageBytes, templatePath_.string()) {}
+Workbook::Workbook(std::string_view packageBytes, std::filesystem::path templatePath, char decimalSeparator)
+    : templatePath_(std::move(templatePath)),
+      decimalSeparator_(1, decimalSeparator),
+      document_(packageBytes, templatePath_.string()) {}
 
 Worksheet Workbook::worksheet(int number) {
   WorksheetPart& sheet = document_.worksheet(number);
@@ -40,8 +41,6 @@ std::filesystem::path Workbook::show(bool* opened) {
   if (opened) *opened = started;
   return stored;
 }
-
-std::string Workbook::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
 
 Value textValue(const QString& text) { return Value(text.toStdString()); }
 

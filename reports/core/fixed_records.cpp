@@ -1,21 +1,13 @@
 #include "reports/core/fixed_records.h"
 
-#include <algorithm>
-
 #include "reports/core/renderings.h"
 
 namespace zel::reports::fixed {
 
-Record::Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size) {
-  const std::int64_t first = std::max<std::int64_t>(offset, 0);
-  const std::int64_t last = std::min<std::int64_t>(offset + std::min(size, kMaxSize), std::ssize(data));
-  if (first < last) std::copy(data.begin() + first, data.begin() + last, bytes_.begin() + (first - offset));
-}
-
-void activateSheet(ReportContext& context, std::int32_t sheet) {
+void useSheet(ReportContext& context, std::int32_t sheet) {
   if (context.sheetIndex == sheet) return;
   context.sheetIndex = sheet;
-  context.out.activateSheet(sheet);
+  context.out.selectSheet(sheet);
 }
 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {

@@ -44,7 +44,7 @@ void interpretDescription(ReportContext& ctx, std::span<const TypeWord> table) {
   const int lines = ctx.desc.lineCount();
   while (ctx.lineIndex < lines) {
     // The last status text shown stays: a fixed reader's text stays while the lines after it are read.
-    ctx.out.updateStatus(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
+    ctx.out.reportProgress(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
     const int line = ctx.lineIndex;
     if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) reader(ctx);
     if (ctx.lineIndex == line) ++ctx.lineIndex;
@@ -52,7 +52,7 @@ void interpretDescription(ReportContext& ctx, std::span<const TypeWord> table) {
     if (ctx.lineIndex < line) ctx.lineIndex = line + 1;
   }
   ctx.sheetIndex = 1;
-  ctx.out.activateSheet(1);
+  ctx.out.selectSheet(1);
 }
 
 }  // namespace zel::reports

@@ -46,6 +46,8 @@ class ReportDescription {
   // A decimal field; "0.1" and "0,1" both read as one tenth. DescriptionError when it does not convert.
   double decimalField(int line, int field) const;
 
+  bool operator==(const ReportDescription&) const = default;
+
  private:
   std::vector<std::vector<std::string>> lines_;
 };
@@ -72,7 +74,7 @@ struct ReportContext {
 // Shows `status` with `progress` and keeps it as the text that later progress updates show.
 inline void showStatus(ReportContext& ctx, std::string_view status, int progress) {
   ctx.status = status;
-  ctx.out.updateStatus(ctx.status, progress);
+  ctx.out.reportProgress(ctx.status, progress);
 }
 
 }  // namespace zel::reports

@@ -154,7 +154,7 @@ void ReadAddrCycle(ReportContext& context) {
   const std::string& firstCell = desc.field(header.line, kFirstCell);
   const std::string& lastCell = desc.field(header.line, kLastCell);
   const std::int32_t sheet = header.integer(kSheet);
-  fixed::activateSheet(context, sheet);
+  fixed::useSheet(context, sheet);
   const std::int32_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
   const std::int32_t size = header.within(kRecordSize, 0, kRecordBuffer, "размер записи");
   const std::int32_t checksumEnd =

@@ -53,7 +53,7 @@ void T140ToExcel::showStatus(const char* text, int statusImage) {
 }
 
 // The readers' progress: an empty text leaves the status text as it is.
-void T140ToExcel::updateStatus(std::string_view status, int progress) {
+void T140ToExcel::reportProgress(std::string_view status, int progress) {
   if (!status.empty()) {
     Status = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
     StatusChanged = true;

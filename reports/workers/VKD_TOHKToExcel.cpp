@@ -6,7 +6,6 @@
 
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
-#include "reports/workers/excel_command.h"
 
 namespace zel::reports {
 
@@ -25,7 +24,7 @@ constexpr WorkerLook kLook{
 
 TOHKToExcel::TOHKToExcel(ReportWindow& window, ReportStart start) : ReportWorker(window, std::move(start), kLook) {}
 
-void TOHKToExcel::updateStatus(std::string_view status, int progress) {
+void TOHKToExcel::reportProgress(std::string_view status, int progress) {
   const QString text = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
   // An update that changes nothing (the fixed readers send one with every record) does not wait for the
   // main thread.
@@ -39,7 +38,7 @@ void TOHKToExcel::updateStatus(std::string_view status, int progress) {
 }
 
 void TOHKToExcel::Execute() {
-  const ReportDescription desc = reportDescriptionOf(start_.reportDesc);
+  const ReportDescription& desc = start_.reportDesc;
   // Line 0 names the template; without it the report ends before the workbook is touched.
   const std::string templateName = desc.field(0, 1);
   StartExcel(QString::fromUtf8(templateName));

@@ -9,7 +9,6 @@
 #include "formats/passport.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_format.h"
-#include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "reports/core/report_context.h"
 #include "reports/core/scrambling.h"
@@ -66,28 +65,13 @@ QString reportDescriptionName(const QString& programDirNative, const QString& ty
   return none;
 }
 
-std::optional<QStringList> readReportDescription(const QString& nativePath) {
+std::optional<ReportDescription> readReportDescription(const QString& nativePath) {
   QFile file(nativePath);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray stored = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
-  const std::string text =
-      DescrambleReportLibrary(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())));
-  const ReportDescription desc = ReportDescription::fromWindows1251(text);
-  QStringList lines;
-  for (int line = 0; line < desc.lineCount(); ++line) {
-    QStringList fields;
-    for (const std::string& field : desc.fields(line)) fields << QString::fromStdString(field);
-    lines << fields.join(QLatin1Char('\t'));
-  }
-  return lines;
-}
-
-ReportDescription reportDescriptionOf(const QStringList& lines) {
-  // Every line ends with a break, so that an empty last line stays a line.
-  QString text;
-  for (const QString& line : lines) text += line + QLatin1Char('\n');
-  return ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+  return ReportDescription::fromWindows1251(
+      DescrambleReportLibrary(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size()))));
 }
 
 }  // namespace zel::reports

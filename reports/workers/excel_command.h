@@ -30,11 +30,8 @@ std::optional<QStringList> readDormexIdentification(const QString& nativePath);
 // program folder first, then the file of the type; "нет" when neither names one.
 QString reportDescriptionName(const QString& programDirNative, const QString& typeText, const QString& version);
 
-// The lines of an installed report description, unscrambled, however long the file; nothing when it
-// cannot be read.
-std::optional<QStringList> readReportDescription(const QString& nativePath);
-
-// The description that report lines hold, for the interpreter.
-ReportDescription reportDescriptionOf(const QStringList& lines);
+// An installed report description, unscrambled and cut into lines and fields, however long the file;
+// nothing when it cannot be read.
+std::optional<ReportDescription> readReportDescription(const QString& nativePath);
 
 }  // namespace zel::reports

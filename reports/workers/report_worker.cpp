@@ -62,7 +62,7 @@ void ReportWorker::StartExcel(const QString& templateName) {
     }
     const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);
     try {
-      connection_.openTemplate(path.toStdString());
+      connection_.openTemplate(path.toStdString(), start_.decimalSeparator);
     } catch (const automation::AutomationError&) {
       // The report goes on and ends at its first sheet: this report has no workbook to write into.
       window_.showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка открытия книги Microsoft Excel!"),

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 
+#include "reports/core/report_context.h"
 #include "reports/core/report_output.h"
 #include "reports/workers/report_window.h"
 #include "reports/workers/spreadsheet_connection.h"
@@ -22,8 +23,8 @@ struct ReportStart {
   QString currentFile;  // drive-letter or native form
   QString programDir;   // drive-letter or native form
   QStringList passportLines;
-  QStringList reportDesc;
-  char decimalSeparator = '.';
+  ReportDescription reportDesc;  // as the Excel command read it
+  char decimalSeparator = '.';   // the user's, for the readers' texts and the workbook's numbers
 };
 
 // The differences between the workers' copies of the main-thread methods.
@@ -62,7 +63,7 @@ class ReportWorker : public QThread, protected ReportOutput {
   void FailReport(const QString& statusText);
 
   // ReportOutput for the readers: each goes through the synchronous call.
-  void activateSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
+  void selectSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override;
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override;
 

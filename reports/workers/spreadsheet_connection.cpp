@@ -8,10 +8,10 @@
 
 namespace zel::reports {
 
-void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath) {
+void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath, char decimalSeparator) {
   release();
   try {
-    workbook_ = automation::Application::instance().openWorkbook(templatePath);
+    workbook_ = automation::Application::instance().openWorkbook(templatePath, decimalSeparator);
   } catch (const automation::AutomationError& error) {
     // What the status line says when the report then ends: the template as the user sees paths.
     const std::string shown =

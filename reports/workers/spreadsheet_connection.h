@@ -15,9 +15,9 @@ namespace zel::reports {
 
 class SpreadsheetConnection {
  public:
-  // Attaches to the application and opens a workbook from the template; AutomationError when the
-  // template is missing or not a workbook, and then there is no workbook.
-  void openTemplate(const std::filesystem::path& templatePath);
+  // Attaches to the application and opens a workbook from the template, with the user's decimal separator;
+  // AutomationError when the template is missing or not a workbook, and then there is no workbook.
+  void openTemplate(const std::filesystem::path& templatePath, char decimalSeparator);
   bool hasWorkbook() const { return workbook_ != nullptr; }
 
   // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.

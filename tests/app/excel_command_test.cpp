@@ -94,13 +94,13 @@ TEST_F(ExcelCommand, RefusesNoFileAndOtherExtensionsWithTheirMessages) {
 
 TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescription) {
   TForm_LMX_Main& form = makeWindow();
-  form.ReportDesc = QStringList{QStringLiteral("kept")};
+  form.ReportDesc = zel::reports::ReportDescription::fromWindows1251("kept");
   for (int line = 0; line < 17; ++line) form.PassportLines[line] = QStringLiteral("old");
   // Ends before the identification: every line empty, no type, no description.
   writeFile(QStringLiteral("short.dmx"), QByteArray(0x42000, 'A'));
   click(form, file(QStringLiteral("short.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Нет библиотеки."));
-  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   for (int line = 0; line < 16; ++line) EXPECT_EQ(form.PassportLines[line], QString()) << line;
   EXPECT_EQ(form.PassportLines[16], QStringLiteral("old"));
   EXPECT_TRUE(dialogs.questions().empty());
@@ -108,7 +108,7 @@ TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescriptio
   // A file that cannot be read changes nothing but the status line.
   click(form, file(QStringLiteral("gone.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Ошибка доступа к файлу"));
-  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   QTest::qWait(50);
   EXPECT_TRUE(storedReports().isEmpty());
 }
@@ -140,7 +140,7 @@ TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
         << c.name << ": " << form.Label_Status->text().toStdString();
     if (c.typeText[0]) {
       EXPECT_EQ(form.PassportLines[0], QString::fromUtf8(c.typeText)) << c.name;
-      EXPECT_FALSE(form.ReportDesc.isEmpty()) << c.name;
+      EXPECT_GT(form.ReportDesc.lineCount(), 0) << c.name;
     }
     EXPECT_TRUE(storedReports().contains(QString::fromUtf8(c.report)))
         << c.name << ": " << storedReports().join(QLatin1Char(' ')).toStdString();

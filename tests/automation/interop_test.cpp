@@ -141,7 +141,7 @@ class Interop : public testing::Test {
     Application& application = Application::instance();
     application.setProgramFolder(folder->path());
     application.setOpener({});
-    auto workbook = application.openWorkbook(test::templatePath());
+    auto workbook = application.openWorkbook(test::templatePath(), '.');
     writes = new std::vector<Written>(reportWrites());
     for (const Written& w : *writes)
       workbook->worksheet(w.sheet).range(cellName(w.range.first), cellName(w.range.last)).setValue(w.values);

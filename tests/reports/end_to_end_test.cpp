@@ -189,7 +189,7 @@ class EndToEnd : public testing::TestWithParam<TypeReport> {
       const Sample sample{tools::makeSampleFile(type.kind, 11, type.damage)};
       const std::string source = readText(std::filesystem::path(ZEL_DESCRIPTIONS) / type.description);
       const ReportDescription desc = ReportDescription::fromWindows1251(formats::utf8ToCp1251(source));
-      auto workbook = automation::Application::instance().openWorkbook(templateFor(desc));
+      auto workbook = automation::Application::instance().openWorkbook(templateFor(desc), '.');
       WorkbookOutput out(workbook);
       const std::string typeText(formats::limiterTypeText(sample.file.image.type == formats::LimiterType::Onk140M
                                                               ? formats::LimiterType::Onk140

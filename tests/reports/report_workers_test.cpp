@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "formats/codepage.h"
 #include "report_worker_fixture.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
@@ -160,7 +161,11 @@ TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
 // ---- the description-driven worker
 
 ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
-  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, desc, '.'};
+  return {QString::fromStdString(file.string()),
+          folder.native(),
+          {"ОНК-160С", "33"},
+          ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
+          '.'};
 }
 
 TEST(TOHKToExcel, ShortDescriptionMakesAnEmptyReport) {
