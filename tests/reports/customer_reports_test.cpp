@@ -71,7 +71,7 @@ struct Report {
 };
 
 void addCode(std::vector<std::string>& codes, const std::string& place, const std::string& text) {
-  if (!text.empty()) codes.push_back(place + "=" + text);
+  if (!text.empty()) codes.push_back(std::string(place).append("=").append(text));
 }
 
 fs::path onlyStoredReport(const ProgramFolder& folder) {
@@ -133,7 +133,7 @@ TEST_P(CustomerReport, ShowsAndPrintsAsDesigned) {
   std::string command = shellQuote(ZEL_PYTHON3) + " " + shellQuote(ZEL_REPORT_CHECK) + " " +
                         shellQuote(report.workbook.string()) + " " +
                         shellQuote((folder.path() / "keywords.txt").string());
-  for (const std::string& code : report.codes) command += " " + shellQuote(code);
+  for (const std::string& code : report.codes) command.append(" ").append(shellQuote(code));
   std::string faults;
   automation::test::run(command + " 2>&1", &faults);
   EXPECT_EQ(faults, "");

@@ -10,6 +10,15 @@ namespace zel::tools {
 
 namespace {
 
+// The parts one after the other, appended (GCC 12 at -O3 takes a literal joined to a string by "+" for an
+// overlapping copy).
+template <typename... Parts>
+std::string joined(const Parts&... parts) {
+  std::string out;
+  (out.append(std::string_view(parts)), ...);
+  return out;
+}
+
 // A field of a source line and the column (from 1, in characters) where it begins.
 struct Field {
   std::string_view text;
@@ -61,7 +70,7 @@ class Parser {
     throw TemplateSourceError(sourceName_, lineNumber_, field.column, what);
   }
 
-  static std::string quoted(const Field& field) { return "\"" + std::string(field.text) + "\""; }
+  static std::string quoted(const Field& field) { return joined("\"", field.text, "\""); }
 
   // The line has `least` to `most` fields after the instruction word; only the field at `mayBeEmpty` (if
   // any) may be empty.
@@ -69,12 +78,13 @@ class Parser {
     const std::size_t given = fields.size() - 1;
     if (given < least) {
       const Field end{{}, fields.back().column + characters(fields.back().text)};
-      fail(end, quoted(fields[0]) + " takes " + std::to_string(least) + (least == most ? "" : " or more") +
-                    " fields, the line has " + std::to_string(given));
+      fail(end, joined(quoted(fields[0]), " takes ", std::to_string(least), least == most ? "" : " or more",
+                       " fields, the line has ", std::to_string(given)));
     }
-    if (given > most) fail(fields[most + 1], quoted(fields[0]) + " takes at most " + std::to_string(most) + " fields");
+    if (given > most)
+      fail(fields[most + 1], joined(quoted(fields[0]), " takes at most ", std::to_string(most), " fields"));
     for (std::size_t i = 1; i < fields.size(); ++i)
-      if (fields[i].text.empty() && i != mayBeEmpty) fail(fields[i], "field " + std::to_string(i) + " is empty");
+      if (fields[i].text.empty() && i != mayBeEmpty) fail(fields[i], joined("field ", std::to_string(i), " is empty"));
   }
 
   TemplateSheet& sheet(const Field& word) {
@@ -87,13 +97,13 @@ class Parser {
     const std::string_view text = field.text;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value <= 0)
-      fail(field, quoted(field) + " is not a positive number");
+      fail(field, joined(quoted(field), " is not a positive number"));
     return value;
   }
 
   automation::CellRef cell(const Field& field) const {
     const auto cell = automation::parseCellName(field.text);
-    if (!cell) fail(field, quoted(field) + " is not a cell name");
+    if (!cell) fail(field, joined(quoted(field), " is not a cell name"));
     return *cell;
   }
 
@@ -101,13 +111,13 @@ class Parser {
   template <typename Part>
   std::pair<std::uint32_t, std::uint32_t> span(const Field& field, Part part, bool single) const {
     const std::size_t colon = field.text.find(':');
-    if (colon == std::string_view::npos && !single) fail(field, quoted(field) + " is not a span \"first:last\"");
+    if (colon == std::string_view::npos && !single) fail(field, joined(quoted(field), " is not a span \"first:last\""));
     const auto first = part(Field{field.text.substr(0, colon), field.column});
     const auto last =
         colon == std::string_view::npos
             ? first
             : part(Field{field.text.substr(colon + 1), field.column + characters(field.text.substr(0, colon)) + 1});
-    if (last < first) fail(field, quoted(field) + " runs backwards");
+    if (last < first) fail(field, joined(quoted(field), " runs backwards"));
     return {first, last};
   }
 
@@ -115,9 +125,9 @@ class Parser {
     return span(
         field,
         [this](const Field& letters) {
-          const auto at = automation::parseCellName(std::string(letters.text) + "1");
+          const auto at = automation::parseCellName(joined(letters.text, "1"));
           if (!at || letters.text.empty() || !std::isalpha(static_cast<unsigned char>(letters.text.back())))
-            fail(letters, quoted(letters) + " is not a column");
+            fail(letters, joined(quoted(letters), " is not a column"));
           return at->column;
         },
         single);
@@ -127,9 +137,9 @@ class Parser {
     return span(
         field,
         [this](const Field& digits) {
-          const auto at = automation::parseCellName("A" + std::string(digits.text));
+          const auto at = automation::parseCellName(joined("A", digits.text));
           if (!at || digits.text.empty() || !std::isdigit(static_cast<unsigned char>(digits.text.front())))
-            fail(digits, quoted(digits) + " is not a row");
+            fail(digits, joined(quoted(digits), " is not a row"));
           return at->row + 1;
         },
         single);
@@ -138,7 +148,7 @@ class Parser {
   std::uint32_t style(const std::vector<Field>& fields, std::size_t index) const {
     if (fields.size() <= index) return 0;
     const auto found = styles_.find(std::string(fields[index].text));
-    if (found == styles_.end()) fail(fields[index], "no style " + quoted(fields[index]) + " defined above");
+    if (found == styles_.end()) fail(fields[index], joined("no style ", quoted(fields[index]), " defined above"));
     return found->second;
   }
 
@@ -148,7 +158,7 @@ class Parser {
       need(fields, 2, 8);
       TemplateStyle style;
       style.name = std::string(fields[1].text);
-      if (styles_.contains(style.name)) fail(fields[1], "style " + quoted(fields[1]) + " is defined twice");
+      if (styles_.contains(style.name)) fail(fields[1], joined("style ", quoted(fields[1]), " is defined twice"));
       style.format = std::string(fields[2].text);
       for (std::size_t i = 3; i < fields.size(); ++i) {
         const std::string_view flag = fields[i].text;
@@ -159,7 +169,7 @@ class Parser {
                     : flag == "wrap"   ? &style.wrap
                     : flag == "grey"   ? &style.grey
                                        : nullptr;
-        if (!set) fail(fields[i], "unknown style flag " + quoted(fields[i]));
+        if (!set) fail(fields[i], joined("unknown style flag ", quoted(fields[i])));
         *set = true;
       }
       source_.styles.push_back(style);
@@ -208,7 +218,7 @@ class Parser {
       if (fields.size() > 2) target.printRows = rows(fields[2], false);
       if (fields.size() > 3) target.printColumns = columns(fields[3], false);
     } else {
-      fail(word, "unknown instruction " + quoted(word));
+      fail(word, joined("unknown instruction ", quoted(word)));
     }
   }
 
@@ -221,7 +231,7 @@ class Parser {
 }  // namespace
 
 TemplateSourceError::TemplateSourceError(std::string_view source, int line, int column, const std::string& what)
-    : std::runtime_error(std::string(source) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what),
+    : std::runtime_error(joined(source, ":", std::to_string(line), ":", std::to_string(column), ": ", what)),
       line_(line),
       column_(column) {}
 
