@@ -102,9 +102,6 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   void CheckIntegrity160C();
   void CheckIntegrity160M();
   void CheckIntegrity160B();
-  // Decides the bank cell of a row by the block from `first` to `last` (both included): Image140 for
-  // "ОНК-140", Image otherwise.
-  void CheckBlock(int first, int last, int row, int bank);
 
   // ---- browser
   void FillDriveList(const QString& path);

@@ -111,13 +111,6 @@ void TForm_LMX_Main::CheckIntegrity160C() { runIntegrityCheck(*this, LimiterType
 void TForm_LMX_Main::CheckIntegrity160M() { runIntegrityCheck(*this, LimiterType::Onk160M); }
 void TForm_LMX_Main::CheckIntegrity160B() { runIntegrityCheck(*this, LimiterType::Onk160B); }
 
-void TForm_LMX_Main::CheckBlock(int first, int last, int row, int bank) {
-  const std::string_view onk140Text = zel::formats::limiterTypeText(LimiterType::Onk140);
-  const bool onk140 = TypeName == QString::fromUtf8(onk140Text.data(), static_cast<qsizetype>(onk140Text.size()));
-  zel::formats::checkBlock(onk140 ? Image140 : Image, {first, last}, row, bank, Integrity);
-  ListView_Ks->setRows(Integrity.rows);
-}
-
 void TForm_LMX_Main::ShowIntegrity() {
   ListView_Ks->setRows(Integrity.rows);
   const auto charts = Charts();

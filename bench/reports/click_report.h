@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "reports/automation/application.h"
+#include "reports/excel_command.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
-#include "reports/workers/excel_command.h"
 #include "tests/reports/report_worker_fixture.h"
 
 namespace zel::reports::bench {

@@ -5,11 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "formats/file_input.h"
 #include "reports/automation/error.h"
 
 namespace zel::automation {
@@ -26,13 +23,19 @@ T copiedUnder(std::mutex& mutex, const T& value) {
 }
 
 std::string readTemplate(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw AutomationError("template " + path.string() + " not found");
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (file) bytes << file.rdbuf();
-  if (!file || file.bad()) throw AutomationError("cannot read template " + path.string() + ": " + std::strerror(errno));
-  return std::move(bytes).str();
+  formats::InputFile input = formats::readInputFile(path, kTemplateSizeLimit);
+  using Kind = AutomationError::Kind;
+  switch (input.fault) {
+    case formats::InputFault::None: return std::move(input.bytes);
+    case formats::InputFault::Missing:
+      throw AutomationError(Kind::TemplateMissing, path, "template " + path.string() + " not found");
+    case formats::InputFault::TooLarge:
+      throw AutomationError(Kind::TemplateTooLarge, path,
+                            "template " + path.string() + " of " + std::to_string(input.size) + " bytes is too large",
+                            input.size);
+    case formats::InputFault::Unreadable: break;
+  }
+  throw AutomationError(Kind::TemplateUnreadable, path, "cannot read template " + path.string());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,6 +9,9 @@
 #include "reports/automation/workbook.h"
 
 namespace zel::automation {
+
+// The largest template that is read, refused before a byte of it is read; real ones are a few kilobytes.
+inline constexpr std::uint64_t kTemplateSizeLimit = 64 * 1024 * 1024;
 
 // The spreadsheet application of this process, in place of "Excel.Application": every report
 // attaches to the one instance (made by the first) and opens its own workbook in it, so that one
@@ -24,8 +28,8 @@ class Application {
   static Application& instance();
 
   // Workbooks.Open: a new workbook from the template (.xltx) or workbook (.xlsx) at `path`, reading texts
-  // as numbers with the user's `decimalSeparator`. AutomationError when it is missing, unreadable or not a
-  // workbook.
+  // as numbers with the user's `decimalSeparator`. AutomationError when it is missing (or not a regular
+  // file), larger than kTemplateSizeLimit, unreadable or not a workbook.
   std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator);
 
   // Where Visible stores workbooks: the "Отчеты" folder in here. The program sets it once at start to the

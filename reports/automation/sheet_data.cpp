@@ -58,7 +58,8 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
       result.number = *number;
     } else {
       if (text->size() > kMaxCellTextUnits && utf16Units(*text) > kMaxCellTextUnits)
-        throw AutomationError(where(cell) + "text longer than 32767 characters");
+        throw AutomationError(AutomationError::Kind::TextTooLong, cellName(cell),
+                              where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
       result.text = storeText(*text);
     }
@@ -66,7 +67,8 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
     result.kind = Cell::Kind::Integer;
     result.integer = *integer;
   } else if (const double* number = value.number()) {
-    if (!std::isfinite(*number)) throw AutomationError(where(cell) + "the number is not finite");
+    if (!std::isfinite(*number))
+      throw AutomationError(AutomationError::Kind::NotFinite, cellName(cell), where(cell) + "the number is not finite");
     result.kind = Cell::Kind::Number;
     result.number = *number;
   }

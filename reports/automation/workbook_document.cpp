@@ -141,7 +141,8 @@ void WorkbookDocument::requestFullCalculation() {
 
 WorksheetPart& WorkbookDocument::worksheet(int number) {
   if (number < 1 || number > worksheetCount())
-    throw AutomationError(error("no worksheet " + std::to_string(number) + " (the workbook has " +
+    throw AutomationError(AutomationError::Kind::NoWorksheet, std::to_string(number),
+                          error("no worksheet " + std::to_string(number) + " (the workbook has " +
                                 std::to_string(worksheetCount()) + ")"));
   const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
   if (const auto found = loaded_.find(name); found != loaded_.end()) return *found->second;

@@ -44,6 +44,15 @@ class Record {
 // Makes `sheet` the current worksheet unless it is already.
 void useSheet(ReportContext& context, std::int32_t sheet);
 
+// How many rows a table of the records of `area` needs for `data`: the records that begin within it, since
+// the others read as zero bytes and fail their checksum.
+std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data);
+
+// The empty table of `rows` and `columns` for the range `from`:`to` that the reader of the current line
+// writes, claimed from the report's cell budget (cell_budget.h) before it is made.
+automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
+                                std::size_t columns);
+
 // BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
 std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);

@@ -1,6 +1,7 @@
 #include "reports/core/interpreter.h"
 
 #include <array>
+#include <new>
 #include <string>
 
 #include "reports/core/fixed_readers.h"
@@ -46,7 +47,13 @@ void interpretDescription(ReportContext& ctx, std::span<const TypeWord> table) {
     // The last status text shown stays: a fixed reader's text stays while the lines after it are read.
     ctx.out.reportProgress(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
     const int line = ctx.lineIndex;
-    if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) reader(ctx);
+    if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) {
+      try {
+        reader(ctx);
+      } catch (const std::bad_alloc&) {
+        throw DescriptionError(line, -1, "не хватило памяти");
+      }
+    }
     if (ctx.lineIndex == line) ++ctx.lineIndex;
     // A reader never moves back; a line index that did would interpret lines again without end.
     if (ctx.lineIndex < line) ctx.lineIndex = line + 1;

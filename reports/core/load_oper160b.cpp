@@ -59,7 +59,7 @@ const formats::Ring& ring(formats::RingId id) { return *formats::findRing(format
 
 void loadOverloads(ReportContext& context) {
   const formats::Ring& slots = ring(formats::RingId::Overload);
-  ValueArray values(static_cast<std::size_t>(slots.records.count), 4);
+  ValueArray values = tableFor(context, "A5", "D3204", rowsWithin(slots.records, context.data), 4);
   useSheet(context, 2);
   formats::visitGoodRecords(slots, context.data, 0, [&](std::int32_t slot, std::int32_t row) {
     const Record record = recordAt(context.data, slots, slot);
@@ -72,7 +72,7 @@ void loadOverloads(ReportContext& context) {
 
 // A count above the table's maximum writes the table empty.
 void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
-  ValueArray values(static_cast<std::size_t>(table.maximum), 2);
+  ValueArray values = tableFor(context, table.from, table.to, static_cast<std::size_t>(table.maximum), 2);
   useSheet(context, 3);
   const std::int32_t count = formats::ByteView(context.data).u16(table.count);
   if (count <= table.maximum) {
@@ -87,7 +87,7 @@ void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
 
 void loadOperative(ReportContext& context) {
   const formats::Ring& operative = ring(formats::RingId::Operative);
-  ValueArray values(static_cast<std::size_t>(operative.records.count), 76);
+  ValueArray values = tableFor(context, "A7", "BX7174", rowsWithin(operative.records, context.data), 76);
   useSheet(context, 4);
   const std::int32_t start = formats::startSlot(operative, context.data);
   formats::visitGoodRecords(operative, context.data, start, [&](std::int32_t slot, std::int32_t row) {

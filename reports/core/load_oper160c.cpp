@@ -59,7 +59,8 @@ template <class Fill>
 void loadTable(ReportContext& context, const Table& table, formats::RingId id, Fill&& fill) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160C, id);
   const std::int32_t count = ring.records.count;
-  ValueArray values(table.rows, table.columns);
+  ValueArray values = tableFor(context, table.from, table.to,
+                               std::min(table.rows, rowsWithin(ring.records, context.data)), table.columns);
   useSheet(context, table.sheet);
   showStatus(context, table.status, 0);
   std::int32_t k = 0;

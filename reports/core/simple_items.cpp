@@ -11,6 +11,7 @@
 
 #include "formats/byte_view.h"
 #include "formats/codepage.h"
+#include "reports/core/cell_budget.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
@@ -207,6 +208,7 @@ void readItem(ReportContext& context, Kind kindName) {
   }
   Value value = kind.render(item);
 
+  claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell));
   fixed::useSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;

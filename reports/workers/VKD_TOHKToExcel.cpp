@@ -2,7 +2,10 @@
 
 #include <QDate>
 #include <QFile>
-#include <vector>
+#include <span>
+
+#include "formats/file_input.h"
+#include "formats/recorder_format.h"
 
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
@@ -44,14 +47,15 @@ void TOHKToExcel::Execute() {
   StartExcel(QString::fromUtf8(templateName));
   ActivateSheet(1);
 
-  QFile file(nativePath(start_.currentFile));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // As far as a DORMEX file reaches: what lies beyond its last identification item is no part of it.
+  const formats::InputFile file =
+      formats::readInputFile(QFile::encodeName(nativePath(start_.currentFile)).toStdString(), formats::kNoLimit,
+                             formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
+  if (file.fault != formats::InputFault::None) {
     FailReport(QStringLiteral("Файл не найден."));
     return;
   }
-  const QByteArray read = file.readAll();
-  file.close();
-  const std::vector<std::uint8_t> data(read.begin(), read.end());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
 
   const QDate today = QDate::currentDate();
   ReportContext ctx{desc,

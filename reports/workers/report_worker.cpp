@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 #include "platform/main_thread_call.h"
 #include "reports/automation/error.h"
+#include "reports/workers/report_failure.h"
 
 namespace zel::reports {
 
@@ -35,7 +36,7 @@ void ReportWorker::run() {
     // The window is gone: touch nothing of it.
   } catch (const std::exception& error) {
     try {
-      FailReport(QStringLiteral("Отчет не создан: ") + QString::fromUtf8(error.what()));
+      FailReport(reportFailureText(error));
     } catch (const platform::MainWindowGone&) {}
   }
 }

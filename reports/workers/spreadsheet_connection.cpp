@@ -13,25 +13,23 @@ void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePa
   try {
     workbook_ = automation::Application::instance().openWorkbook(templatePath, decimalSeparator);
   } catch (const automation::AutomationError& error) {
-    // What the status line says when the report then ends: the template as the user sees paths.
-    const std::string shown =
-        platform::driveLetterFilePath(QString::fromStdString(templatePath.string())).toStdString();
-    std::error_code missing;
-    openError_ = std::filesystem::is_regular_file(templatePath, missing)
-                     ? "шаблон " + shown + " не открывается как книга (" + error.what() + ")"
-                     : "нет шаблона " + shown;
+    // What the report ends with at its first sheet: a fault of the package is a template that is no workbook.
+    using Kind = automation::AutomationError::Kind;
+    openError_ = error.kind() == Kind::Other
+                     ? automation::AutomationError(Kind::NotAWorkbook, templatePath.string(), error.what())
+                     : error;
     throw;
   }
 }
 
 void SpreadsheetConnection::activateSheet(int sheetIndex) {
   // Only the workbook this report opened: with none, there is nothing to activate.
-  if (!workbook_) throw automation::AutomationError(openError_);
+  if (!workbook_) throw openError_;
   sheet_ = workbook_->worksheet(sheetIndex);
 }
 
 automation::Worksheet& SpreadsheetConnection::sheet() {
-  if (!sheet_) throw automation::AutomationError("нет выбранного листа");
+  if (!sheet_) throw automation::AutomationError("no worksheet selected");
   return *sheet_;
 }
 
@@ -43,7 +41,7 @@ void writeRange(std::string_view from, std::string_view to, Write&& write) {
   try {
     write();
   } catch (const automation::AutomationError& error) {
-    throw automation::AutomationError("ячейки " + std::string(from) + ":" + std::string(to) + ": " + error.what());
+    throw error.inRange(std::string(from) + ":" + std::string(to));
   }
 }
 
@@ -70,7 +68,9 @@ std::optional<SpreadsheetConnection::Shown> SpreadsheetConnection::show() {
   try {
     shown.file = workbook_->show(&shown.opened);
   } catch (const automation::AutomationError& error) {
-    throw automation::AutomationError(std::string("книга не сохранена: ") + error.what());
+    using Kind = automation::AutomationError::Kind;
+    if (error.kind() == Kind::StoreFailed) throw;
+    throw automation::AutomationError(Kind::StoreFailed, {}, error.what());
   }
   return shown;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "reports/automation/error.h"
 #include "reports/automation/workbook.h"
 
 namespace zel::reports {
@@ -18,7 +19,6 @@ class SpreadsheetConnection {
   // Attaches to the application and opens a workbook from the template, with the user's decimal separator;
   // AutomationError when the template is missing or not a workbook, and then there is no workbook.
   void openTemplate(const std::filesystem::path& templatePath, char decimalSeparator);
-  bool hasWorkbook() const { return workbook_ != nullptr; }
 
   // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.
   void activateSheet(int sheetIndex);
@@ -43,7 +43,7 @@ class SpreadsheetConnection {
   std::shared_ptr<automation::Workbook> workbook_;
   std::optional<automation::Worksheet> sheet_;
   std::optional<automation::Range> range_;
-  std::string openError_;  // why the template did not open
+  automation::AutomationError openError_{"no template opened"};  // why the template did not open
 };
 
 }  // namespace zel::reports

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QLocale>
 #include <QString>
+
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "reports/automation/application.h"
@@ -121,6 +124,41 @@ TEST_F(ApplicationTest, ErrorsSayWhatFailed) {
   EXPECT_THROW(workbook->worksheet(5), AutomationError);
   EXPECT_THROW(workbook->worksheet(1).range("A0", "B2"), AutomationError);
   EXPECT_THROW(workbook->worksheet(1).range("A1", "XFE1"), AutomationError);
+}
+
+// The kind and place of the error that `open` throws.
+template <typename Open>
+std::tuple<AutomationError::Kind, std::string, std::uint64_t> errorOf(Open&& open) {
+  try {
+    open();
+  } catch (const AutomationError& e) {
+    return {e.kind(), e.place(), e.number()};
+  }
+  return {AutomationError::Kind::Other, "no error", 0};
+}
+
+TEST_F(ApplicationTest, ErrorsCarryTheirKindAndPlace) {
+  using Kind = AutomationError::Kind;
+  const auto fifo = programFolder.path() / "fifo.xltx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto folder = programFolder.path() / "folder.xltx";
+  std::filesystem::create_directory(folder);
+  // A sparse file one byte over the limit: refused by its size, before anything is read.
+  const auto huge = programFolder.path() / "huge.xltx";
+  test::writeFile(huge, "");
+  std::filesystem::resize_file(huge, kTemplateSizeLimit + 1);
+  const auto open = [](const std::filesystem::path& path) {
+    return [path] { Application::instance().openWorkbook(path, '.'); };
+  };
+  EXPECT_EQ(errorOf(open(fifo)), std::tuple(Kind::TemplateMissing, fifo.string(), 0u));
+  EXPECT_EQ(errorOf(open(folder)), std::tuple(Kind::TemplateMissing, folder.string(), 0u));
+  EXPECT_EQ(errorOf(open(huge)), std::tuple(Kind::TemplateTooLarge, huge.string(), kTemplateSizeLimit + 1));
+  auto workbook = Application::instance().openWorkbook(test::templatePath(), '.');
+  EXPECT_EQ(errorOf([&] { workbook->worksheet(5); }), std::tuple(Kind::NoWorksheet, std::string("5"), 0u));
+  EXPECT_EQ(errorOf([&] { workbook->worksheet(1).range("A1", "XFE1"); }),
+            std::tuple(Kind::BadCellName, std::string("XFE1"), 0u));
+  EXPECT_EQ(errorOf([&] { workbook->worksheet(1).range("A1", "A1").setValue(std::string(40000, 'x')); }),
+            std::tuple(Kind::TextTooLong, std::string("A1"), 0u));
 }
 
 TEST_F(ApplicationTest, RangesStayUsableAfterTheWorkbookHandleIsGone) {

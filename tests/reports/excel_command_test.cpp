@@ -1,4 +1,4 @@
-#include "reports/workers/excel_command.h"
+#include "reports/excel_command.h"
 
 #include <gtest/gtest.h>
 

@@ -206,14 +206,20 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
     QString status;
   };
   const Case cases[] = {
-      {{}, "строка описания 1: нет такой строки"},
-      {{"ОНК-160С"}, "строка описания 1, поле 1: нет поля"},
+      // Lines and fields counted from 0, as the README counts them.
+      {{}, "строка описания 0: нет такой строки"},
+      {{"ОНК-160С"}, "строка описания 0, поле 1: нет поля"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t1\t0\tUnknown", "x\t1"},
-       "строка описания 4, поле 3: нет поля"},
-      // A cell name the workbook rejects: the range is named (the engine's own words follow).
+       "строка описания 3, поле 3: нет поля"},
+      // Cell names and ranges are checked before the workbook is touched, and refused in the program's words.
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tZZZZZ1\tZZZZZ1\t\t\t"},
-       "ячейки ZZZZZ1:ZZZZZ1: "},
-      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон "},
+       "строка описания 2, поле 7: диапазон ZZZZZ1:ZZZZZ1: \"ZZZZZ1\" не имя ячейки листа"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tA1\tXFD1048576\t\t\t"},
+       "строка описания 2, поле 7: диапазон A1:XFD1048576: 17179869184 ячеек, больше предела 1048576 ячеек"},
+      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон C:"},
+      {{"ОНК-160С\tmissing.xltx"}, "нет шаблона C:"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t9\tA1\tA1\t\t\t"},
+       "в книге нет листа 9"},
   };
   for (const Case& c : cases) {
     ProgramFolder folder;

@@ -1,4 +1,4 @@
-#include "reports/workers/excel_command.h"
+#include "reports/excel_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/file_input.h"
 #include "formats/passport.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_format.h"
@@ -33,12 +34,12 @@ ReportFileKind reportFileKind(const QString& fileName) {
 }
 
 std::optional<QStringList> readDormexIdentification(const QString& nativePath) {
-  QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   // A written DORMEX file ends with its last identification item.
-  const QByteArray head = file.read(formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                            static_cast<std::size_t>(head.size()));
+  const formats::InputFile file = formats::readInputFile(QFile::encodeName(nativePath).toStdString(), formats::kNoLimit,
+                                                         formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
+  if (file.fault != formats::InputFault::None) return std::nullopt;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                            file.bytes.size());
   const auto items = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   QStringList lines;
   for (int line = 0; line < kDormexLines; ++line) {
@@ -65,13 +66,19 @@ QString reportDescriptionName(const QString& programDirNative, const QString& ty
   return none;
 }
 
-std::optional<ReportDescription> readReportDescription(const QString& nativePath) {
-  QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray stored = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return ReportDescription::fromWindows1251(
-      DescrambleReportLibrary(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size()))));
+std::optional<ReportDescription> readReportDescription(const QString& nativePath, DescriptionUnread* why) {
+  const formats::InputFile file =
+      formats::readInputFile(QFile::encodeName(nativePath).toStdString(), kDescriptionSizeLimit);
+  if (file.fault != formats::InputFault::None) {
+    if (why != nullptr) *why = {file.fault, file.size};
+    return std::nullopt;
+  }
+  return ReportDescription::fromWindows1251(DescrambleReportLibrary(file.bytes));
+}
+
+QString descriptionTooLargeText(const QString& name, std::uint64_t size) {
+  return QStringLiteral("Описание отчета %1: %2 байт, больше предела %3 байт.")
+      .arg(name, QString::number(size), QString::number(kDescriptionSizeLimit));
 }
 
 }  // namespace zel::reports
