@@ -13,9 +13,9 @@
 
 #include "formats/codepage.h"
 #include "report_worker_fixture.h"
+#include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
-#include "reports/workers/excel_command.h"
 #include "test_support.h"
 
 namespace zel::reports {
