@@ -71,6 +71,7 @@ Application& Application::instance() {
 }
 
 std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator) {
+  noteEntry();
   const std::string bytes = readTemplate(templatePath);
   return std::make_shared<Workbook>(bytes, templatePath, decimalSeparator);
 }
@@ -105,6 +106,16 @@ void Application::setNotOpenedHandler(NotOpenedHandler handler) {
 
 void Application::notifyNotOpened(const std::filesystem::path& file) const {
   if (const NotOpenedHandler handler = copiedUnder(mutex_, notOpened_)) handler(file);
+}
+
+void Application::setEntryWatch(EntryWatch watch) {
+  std::lock_guard lock(mutex_);
+  watched_ = static_cast<bool>(watch);
+  entryWatch_ = std::move(watch);
+}
+
+void Application::callEntryWatch() const {
+  if (const EntryWatch watch = copiedUnder(mutex_, entryWatch_)) watch();
 }
 
 }  // namespace zel::automation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,14 @@ class Application {
   static bool openWithXdgOpen(const std::filesystem::path& file);
   void notifyNotOpened(const std::filesystem::path& file) const;
 
+  // Called on every entry into a workbook (opened, a worksheet selected, a range written, stored), on the
+  // thread that enters, to see where reports do their work; none by default.
+  using EntryWatch = std::function<void()>;
+  void setEntryWatch(EntryWatch watch);
+  void noteEntry() const {
+    if (watched_.load(std::memory_order_relaxed)) callEntryWatch();
+  }
+
  private:
   Application();
 
@@ -55,6 +64,10 @@ class Application {
   std::filesystem::path programFolder_;
   Opener opener_;
   NotOpenedHandler notOpened_;
+  EntryWatch entryWatch_;
+  std::atomic<bool> watched_ = false;
+
+  void callEntryWatch() const;
 };
 
 }  // namespace zel::automation

@@ -162,24 +162,14 @@ std::optional<RangeRef> SheetData::usedRange() const {
   return used;
 }
 
-std::size_t SheetData::estimatedXmlSize() const {
-  constexpr std::size_t kRowBytes = 32;
-  constexpr std::size_t kCellBytes = 32;  // <c r="AB1234" s="5"><v>12.34</v></c>
-  std::size_t size = 0;
-  for (const auto& [r, row] : rows_) {
-    size += kRowBytes;
-    for (const Cell& cell : row.cells)
-      size += kCellBytes + (cell.kind == Cell::Kind::Text || cell.kind == Cell::Kind::Template ? cell.text.size : 0);
-  }
-  return size;
-}
-
-void SheetData::writeRows(std::string& out) const {
+void SheetData::writeRows(XmlPieces& pieces) const {
+  std::string& out = pieces.text();
   for (const auto& [r, row] : rows_) {
     if (row.attributes.empty() && std::all_of(row.cells.begin(), row.cells.end(), emitsNothing)) continue;
     xml::writeRowStart(out, r, row.attributes);
     for (const Cell& cell : row.cells) writeCell(out, r, cell);
     xml::writeRowEnd(out);
+    pieces.pieceDone();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,28 @@
 #include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
+
+// XML text made in pieces: appended to text(), and handed on once a piece is large enough.
+class XmlPieces {
+ public:
+  explicit XmlPieces(const std::function<void(std::string_view)>& handOn) : handOn_(&handOn) {
+    text_.reserve(kPiece * 2);
+  }
+  std::string& text() { return text_; }
+  // Hands the text on when it has grown to a piece; called between elements.
+  void pieceDone() {
+    if (text_.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (!text_.empty()) (*handOn_)(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 18;
+  const std::function<void(std::string_view)>* handOn_;
+  std::string text_;
+};
 
 // Where a text lies in the text store of its SheetData.
 struct TextSpan {
@@ -72,11 +95,8 @@ class SheetData {
   // The smallest range that holds every cell, nothing when there is no cell.
   std::optional<RangeRef> usedRange() const;
 
-  // About how many bytes writeRows appends, to make room for them at once.
-  std::size_t estimatedXmlSize() const;
-
   // <row>...</row> for every row, in order.
-  void writeRows(std::string& out) const;
+  void writeRows(XmlPieces& out) const;
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
 

@@ -101,6 +101,50 @@ void syncFolder(const std::filesystem::path& folder) {
   if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
+// A sink into an open file, through a buffer: the bytes reach the file in large writes.
+class FileSink final : public ByteSink {
+ public:
+  FileSink(int fd, const std::filesystem::path& named) : fd_(fd), named_(named) { buffer_.reserve(kBuffer); }
+
+  void write(std::string_view bytes) override {
+    if (buffer_.size() + bytes.size() > kBuffer) flush();
+    if (bytes.size() < kBuffer) {
+      buffer_ += bytes;
+      return;
+    }
+    detail::writeWhole(fd_, bytes, named_);
+    written_ += bytes.size();
+  }
+  void writeAt(std::uint64_t offset, std::string_view bytes) override {
+    if (offset >= written_) {
+      buffer_.replace(static_cast<std::size_t>(offset - written_), bytes.size(), bytes);
+      return;
+    }
+    flush();
+    while (!bytes.empty()) {
+      const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail(named_, n < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      offset += static_cast<std::uint64_t>(n);
+    }
+  }
+  std::uint64_t size() const override { return written_ + buffer_.size(); }
+
+  void flush() {
+    detail::writeWhole(fd_, buffer_, named_);
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  int fd_;
+  const std::filesystem::path& named_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
 }  // namespace
 
 void detail::writeWhole(int fd, std::string_view bytes, const std::filesystem::path& path) {
@@ -114,6 +158,11 @@ void detail::writeWhole(int fd, std::string_view bytes, const std::filesystem::p
 
 std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::string_view stem,
                                     std::string_view extension, std::string_view bytes) {
+  return storeNumbered(folder, stem, extension, [&](ByteSink& sink) { sink.write(bytes); });
+}
+
+std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension, const std::function<void(ByteSink&)>& write) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw AutomationError("cannot create folder " + folder.string() + ": " + error.message());
@@ -126,7 +175,9 @@ std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::st
   Descriptor file{makeTemporary(folder, named, temporary)};
   try {
     ::fchmod(file.fd, 0644);  // a temporary file is private; the report is an ordinary file
-    detail::writeWhole(file.fd, bytes, named);
+    FileSink sink(file.fd, named);
+    write(sink);
+    sink.flush();
     if (::fsync(file.fd) != 0) fail(named, errno);
     for (int n = 1; n <= kMaxNumber; ++n) {
       const auto target = folder / (std::string(stem) + std::to_string(n) + std::string(extension));

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "reports/automation/zip_package.h"
 
 namespace zel::automation {
 
@@ -15,6 +18,10 @@ namespace zel::automation {
 // left in `folder`.
 std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::string_view stem,
                                     std::string_view extension, std::string_view bytes);
+// The same for a file whose bytes `write` makes into the sink it is given, a piece at a time; what `write`
+// throws ends the store as well, and no file is left behind.
+std::filesystem::path storeNumbered(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension, const std::function<void(ByteSink&)>& write);
 
 namespace detail {
 // Writes all of `bytes` to `fd`; AutomationError naming `path` when it cannot.

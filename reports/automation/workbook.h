@@ -69,6 +69,8 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // none). Returns the path, for the status line; `opened` (when given) tells whether an
   // application took the file.
   std::filesystem::path show(bool* opened = nullptr);
+  // The storing half of it: the workbook stored as it would be shown; the path.
+  std::filesystem::path store();
 
   // The workbook as .xlsx bytes.
   std::string save();

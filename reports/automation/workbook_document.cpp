@@ -155,20 +155,28 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
   }
 }
 
-std::string WorkbookDocument::save() {
+void WorkbookDocument::save(ByteSink& sink) {
   package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
   package_.set(mainPart_, xmlPartText(workbook_));
   if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
   std::set<std::string_view> stored;
+  std::map<std::string, PartProducer, std::less<>> written;
   for (int number = 1; number <= worksheetCount(); ++number) {
     const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
     if (!stored.insert(name).second) continue;
     // A worksheet that was not written and holds no formula stays as the template had it.
     if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
-    if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
+    if (part.data().changed() || part.hasFormulas())
+      written.emplace(part.partName(), [&part](const PartPiece& handOn) { part.write(handOn); });
   }
-  return package_.write();
+  package_.write(sink, written);
+}
+
+std::string WorkbookDocument::save() {
+  StringSink sink;
+  save(sink);
+  return sink.take();
 }
 
 }  // namespace zel::automation

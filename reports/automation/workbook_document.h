@@ -26,7 +26,9 @@ class WorkbookDocument {
   WorksheetPart& worksheet(int number);
 
   // The workbook as the bytes of an .xlsx package: parts that nothing changed are as the
-  // template had them; worksheets with formulas lose the results saved with them.
+  // template had them, copied without being unpacked and packed again; worksheets with formulas lose
+  // the results saved with them. Written worksheets are made and deflated piece by piece into `sink`.
+  void save(ByteSink& sink);
   std::string save();
 
  private:

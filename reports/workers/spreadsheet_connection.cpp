@@ -54,25 +54,22 @@ void SpreadsheetConnection::writeCell(std::string_view from, std::string_view to
   });
 }
 
-void SpreadsheetConnection::writeCells(std::string_view from, std::string_view to,
-                                       const automation::ValueArray& values) {
+void SpreadsheetConnection::writeCells(std::string_view from, std::string_view to, automation::ValueArray values) {
   writeRange(from, to, [&] {
     range_ = sheet().range(from, to);
-    range_->setValue(values);
+    range_->setValue(std::move(values));
   });
 }
 
-std::optional<SpreadsheetConnection::Shown> SpreadsheetConnection::show() {
+std::optional<std::filesystem::path> SpreadsheetConnection::store() {
   if (!workbook_) return std::nullopt;
-  Shown shown;
   try {
-    shown.file = workbook_->show(&shown.opened);
+    return workbook_->store();
   } catch (const automation::AutomationError& error) {
     using Kind = automation::AutomationError::Kind;
     if (error.kind() == Kind::StoreFailed) throw;
     throw automation::AutomationError(Kind::StoreFailed, {}, error.what());
   }
-  return shown;
 }
 
 void SpreadsheetConnection::release() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // A report's connection to the spreadsheet engine, in place of the application, workbook, worksheet and
-// range objects of spreadsheet automation. Used on the main thread only.
+// range objects of spreadsheet automation. Used by one thread at a time: the report worker's own.
 
 #include <filesystem>
 #include <memory>
@@ -24,15 +24,11 @@ class SpreadsheetConnection {
   void activateSheet(int sheetIndex);
   // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
   void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
-  void writeCells(std::string_view from, std::string_view to, const automation::ValueArray& values);
+  void writeCells(std::string_view from, std::string_view to, automation::ValueArray values);
 
-  // Visible = true: stores the workbook and opens it with the desktop; the stored file and whether an
-  // application took it. Nothing without a workbook.
-  struct Shown {
-    std::filesystem::path file;
-    bool opened = false;
-  };
-  std::optional<Shown> show();
+  // The storing half of Visible = true: stores the workbook under the reports folder and returns the file,
+  // for the desktop to open. Nothing without a workbook.
+  std::optional<std::filesystem::path> store();
 
   // Lets go of the workbook, the sheet and the range.
   void release();

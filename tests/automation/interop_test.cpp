@@ -350,7 +350,7 @@ TEST(ZipReaders, PythonReadsEveryPartBack) {
   package.set("xl/worksheets/sheet1.xml", large);
   const test::TemporaryFolder folder;
   const auto path = folder.path() / "package.zip";
-  test::writeFile(path, package.write(100000, 1));  // the large part at the fastest level
+  test::writeFile(path, package.write({100000, 1, 6}));  // the large part at the fastest level
 
   const char* script =
       "import json, sys, zipfile\n"

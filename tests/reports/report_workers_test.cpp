@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
@@ -166,6 +167,27 @@ ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const
           {"ОНК-160С", "33"},
           ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
           '.'};
+}
+
+TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 6).bytes);
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 6).bytes);
+  std::atomic<int> entries = 0, onMainThread = 0;
+  automation::Application::instance().setEntryWatch([&] {
+    ++entries;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
+  });
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+  const QStringList desc{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x20\t0\tChar\t4\t\t1\tB4\tB4\t\t\t"};
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, desc)));
+  automation::Application::instance().setEntryWatch(nullptr);
+  EXPECT_EQ(storedReports(folder).size(), 2u);
+  EXPECT_GT(entries, 20);  // opened, sheets selected, cells and the ring written, stored: twice
+  EXPECT_EQ(onMainThread, 0);
 }
 
 TEST(TOHKToExcel, ShortDescriptionMakesAnEmptyReport) {
