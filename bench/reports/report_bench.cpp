@@ -9,7 +9,7 @@
 #include <fstream>
 #include <variant>
 
-#include "../median_reporter.h"
+#include "bench/median_reporter.h"
 #include "bench/reports/click_report.h"
 #include "recording_output.h"
 #include "reports/automation/application.h"

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <map>
 
-#include "../logic/file_size_limit.h"
 #include "app/logic/recorder_saver.h"
+#include "file_size_limit.h"
 #include "formats/codepage.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
