@@ -52,7 +52,8 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
   result.column = cell.column;
   result.style = style;
   if (const std::string* text = value.text()) {
-    if (const auto number = numberFromText(*text, decimalSeparator)) {
+    const bool keepsText = style < textStyles_.size() && textStyles_[style];
+    if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
       result.kind = Cell::Kind::Number;
       result.number = *number;
     } else {

@@ -79,6 +79,9 @@ class SheetData {
   // A cell of the template, kept as its XML `element`.
   Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);
   void setColumnStyles(std::vector<ColumnStyle> styles) { columnStyles_ = std::move(styles); }
+  // The cell formats (by index) whose number format is Text ("@"): a text written into such a cell
+  // stays a text, as a spreadsheet program keeps what is typed into a cell formatted as Text.
+  void setTextStyles(std::vector<bool> textStyles) { textStyles_ = std::move(textStyles); }
 
   // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
   // `decimalSeparator` becomes that number.
@@ -97,7 +100,8 @@ class SheetData {
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
 
-  // A cell holding `value`: a text that reads as a number becomes a number. AutomationError
+  // A cell holding `value`: a text that reads as a number becomes a number, unless `style` is a
+  // Text format. AutomationError
   // for a number that is not finite or a text longer than a cell holds.
   Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
   std::string_view text(const Cell& cell) const {
@@ -113,6 +117,7 @@ class SheetData {
   TextSpan storeText(std::string_view text);
 
   std::vector<ColumnStyle> columnStyles_;
+  std::vector<bool> textStyles_;
   std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
   bool changed_ = false;
 };

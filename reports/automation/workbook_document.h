@@ -37,6 +37,7 @@ class WorkbookDocument {
   void readWorksheets();
   void removeCalculationChain();
   void requestFullCalculation();
+  void readTextStyles();
   std::string error(std::string_view what) const;
 
   std::string source_;
@@ -49,6 +50,7 @@ class WorkbookDocument {
   std::size_t xmlBudget_;                    // bytes that parsing more parts may still take
   std::vector<std::string> worksheetParts_;  // by worksheet number; one part may be named more than once
   std::map<std::string, std::unique_ptr<WorksheetPart>, std::less<>> loaded_;  // by part name
+  std::vector<bool> textStyles_;  // by cell format index: whose number format is Text ("@")
 };
 
 }  // namespace zel::automation

@@ -37,7 +37,8 @@ struct WorkerLook {
   bool releasesExcelButton;
 };
 
-// The message for a stored report that no application opened; the path in drive-letter form.
+// The message for a stored report that no application opened; the path as this system names the file, so
+// that it can be pasted into a file manager or a terminal.
 QString reportNotOpenedText(const QString& storedFile);
 
 class ReportWorker : public QThread, protected ReportOutput {

@@ -135,7 +135,9 @@ TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
   runToEnd(new T140ToExcel(window, startFor(folder, bin)));
   ASSERT_FALSE(window.calls.isEmpty());
   EXPECT_TRUE(window.calls.back().startsWith("message Внимание!")) << window.calls.back().toStdString();
-  EXPECT_TRUE(window.calls.back().contains(QString::fromUtf8("Отчет РП ОНК-140К1.xlsx")));
+  // The path as this system names the file, to be pasted into a file manager or a terminal.
+  const QString stored = QString::fromStdString((folder.reports() / fs::u8path("Отчет РП ОНК-140К1.xlsx")).string());
+  EXPECT_TRUE(window.calls.back().endsWith("\n" + stored)) << window.calls.back().toStdString();
 }
 
 TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
