@@ -91,7 +91,6 @@ DosTime dosTimeNow() {
           static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
 }
 
-constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
 
 // One raw deflate stream for all the parts of a package, reset between them: its state (some 256 KB)
