@@ -83,6 +83,11 @@ std::string hexPair(std::uint8_t byte) {
   return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
+std::string installDateText140(std::span<const std::uint8_t> image) {
+  const ByteView bytes(image);
+  return hexPair(bytes.u8(1)) + "." + hexPair(bytes.u8(0)) + "." + hexPair(bytes.u8(2));
+}
+
 std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask) {
   // Appended rather than string + string: GCC 12 at -O3 reports a false -Wrestrict inside the latter.
   return std::to_string((byte & tensMask) >> 4).append(std::to_string(byte & 0x0F));

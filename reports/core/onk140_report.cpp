@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/byte_view.h"
+#include "formats/image_identification.h"
 #include "formats/memory_maps.h"
 #include "formats/recorder_file.h"
 #include "formats/rings.h"
@@ -70,6 +71,11 @@ constexpr std::array<Limit, 5> kLimits{{
     {40, 3, 100.0f, 2, " м.", "G48"},
 }};
 
+// The image behind the file's header; empty when the file ends before it.
+std::span<const std::uint8_t> imageOf(std::span<const std::uint8_t> file) {
+  return file.size() > formats::kBinImageOffset ? file.subspan(formats::kBinImageOffset) : file.subspan(0, 0);
+}
+
 void write(ReportOutput& out, const char* cell, Value value) { out.writeCell(cell, cell, std::move(value)); }
 
 // The 24.16 fixed-point value of one bank, computed exactly and rounded once to single precision.
@@ -108,8 +114,7 @@ void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator,
   out.selectSheet(1);
   const auto header = formats::readRecorderFile(file, formats::RecorderFormat::Bin140Win, {});
   for (const auto& [line, cell] : kHeaderTexts) write(out, cell, Value(header.lines[line].value_or("")));
-  write(out, "I13",
-        Value(hexText(bytes.u8(kImage + 1)) + "." + hexText(bytes.u8(kImage)) + "." + hexText(bytes.u8(kImage + 2))));
+  write(out, "I13", Value(formats::installDateText140(imageOf(file))));
   for (const Counter& counter : kCounters) {
     const std::uint32_t value = std::max(bytes.u24(kImage + counter.image), bytes.u24(kImage + kBank1 + counter.image));
     if (counter.hours) {
@@ -134,8 +139,7 @@ void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator
   // The operative ring of the image behind the file's header: from the record after the first good one
   // marked newest (byte 21 0xFF), with one wrap.
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140, formats::RingId::Operative);
-  const std::span<const std::uint8_t> image =
-      file.size() > formats::kBinImageOffset ? file.subspan(formats::kBinImageOffset) : file.subspan(0, 0);
+  const std::span<const std::uint8_t> image = imageOf(file);
   // One row and one column more than the range, as the array has always been made; they stay empty.
   automation::ValueArray rows(static_cast<std::size_t>(ring.records.count) + 1, kColumns + 1);
   int visited = 0;
