@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "reports/core/scrambling.h"
@@ -18,10 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The texts one after the other. Appended, not joined with "+": GCC 12 at -O3 takes "literal" + string for
+// overlapping copies (a false -Wrestrict).
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
 class DescriptionTool : public testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("zel-scramble-test-" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / joined({"zel-scramble-test-", std::to_string(::getpid())});
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
@@ -37,13 +47,13 @@ class DescriptionTool : public testing::Test {
   // Runs the tool through the shell line `prefix` + tool + `arguments`; its exit code, its messages in `errors`.
   int run(const std::string& arguments, const std::string& prefix = "") {
     const std::string line =
-        prefix + "'" ZEL_SCRAMBLE_TOOL "' " + arguments + " 2>'" + (folder / "errors").string() + "'";
+        joined({prefix, "'" ZEL_SCRAMBLE_TOOL "' ", arguments, " 2>'", (folder / "errors").string(), "'"});
     const int status = std::system(line.c_str());
     errors = read(folder / "errors");
     fs::remove(folder / "errors");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string quoted(const char* name) const { return "'" + (folder / name).string() + "'"; }
+  std::string quoted(const char* name) const { return joined({"'", (folder / name).string(), "'"}); }
 
   fs::path folder;
   std::string errors;
@@ -52,8 +62,8 @@ class DescriptionTool : public testing::Test {
 const std::string kPlain = "0\tОтчет.xltx\r\n1\r\nЯ\t0x10\t0\tChar\t4\t1\t1\tA1\tA1\t\t\t\r\n";
 
 TEST_F(DescriptionTool, AcceptsAUtf8SourceWithAByteOrderMark) {
-  write(folder / "source.txt", "\xEF\xBB\xBF" + kPlain);
-  ASSERT_EQ(run("--utf8 " + quoted("source.txt") + " " + quoted("out.dll")), 0) << errors;
+  write(folder / "source.txt", joined({"\xEF\xBB\xBF", kPlain}));
+  ASSERT_EQ(run(joined({"--utf8 ", quoted("source.txt"), " ", quoted("out.dll")})), 0) << errors;
   const std::string installed = read(folder / "out.dll");
   // Windows-1251, without the mark.
   EXPECT_EQ(zel::reports::DescrambleReportLibrary(installed),
@@ -73,7 +83,7 @@ TEST_F(DescriptionTool, RefusalsNameTheLineFromZeroAndLeaveTheOutputAlone) {
   };
   for (const auto& c : cases) {
     write(folder / "source.txt", c.source);
-    EXPECT_EQ(run("--utf8 " + quoted("source.txt") + " " + quoted("out.dll")), 1);
+    EXPECT_EQ(run(joined({"--utf8 ", quoted("source.txt"), " ", quoted("out.dll")})), 1);
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     EXPECT_EQ(read(folder / "out.dll"), "installed before");
   }
@@ -83,7 +93,7 @@ TEST_F(DescriptionTool, RefusesASourceThatIsNotARegularFileWithoutWaiting) {
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   fs::create_directory(folder / "folder");
   for (const char* source : {"fifo", "folder", "missing"}) {
-    EXPECT_EQ(run(quoted(source) + " " + quoted("out.dll"), "timeout 10 "), 1) << source;
+    EXPECT_EQ(run(joined({quoted(source), " ", quoted("out.dll")}), "timeout 10 "), 1) << source;
     EXPECT_NE(errors.find("нет такого файла"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(folder / "out.dll"));
   }
@@ -92,8 +102,8 @@ TEST_F(DescriptionTool, RefusesASourceThatIsNotARegularFileWithoutWaiting) {
 TEST_F(DescriptionTool, LeavesTheOldOutputWholeWhenTheDiskIsFull) {
   // A file size limit of 1 KB stands in for a full disk: writing past it fails with EFBIG.
   write(folder / "out.dll", "installed before");
-  write(folder / "source.txt", kPlain + std::string(4000, 'x'));
-  EXPECT_EQ(run(quoted("source.txt") + " " + quoted("out.dll"), "trap '' XFSZ; ulimit -f 1; "), 1);
+  write(folder / "source.txt", joined({kPlain, std::string(4000, 'x')}));
+  EXPECT_EQ(run(joined({quoted("source.txt"), " ", quoted("out.dll")}), "trap '' XFSZ; ulimit -f 1; "), 1);
   EXPECT_NE(errors.find("не записан: файл слишком велик"), std::string::npos) << errors;
   EXPECT_EQ(read(folder / "out.dll"), "installed before");
   EXPECT_EQ(entries(), 2u);  // the source and the old output: no temporary left
