@@ -78,7 +78,7 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
-  ReportDesc.clear();
+  ReportDesc = {};
   PassportLines = QStringList(zel::formats::kDormexHeaderLineCount, QString());
   Panel_Info->setEnabled(false);
   if (!zel::platform::setCurrentFolder(WorkDir)) WorkDir = QStringLiteral("C:");
@@ -103,9 +103,43 @@ void TForm_LMX_Main::connectHandlers() {
   connect(SpeedButton_Excel, &QAbstractButton::clicked, this, &TForm_LMX_Main::SpeedButton_ExcelClick);
 }
 
-std::array<QLineEdit*, zel::formats::kEditableLineCount> TForm_LMX_Main::IdentificationEdits() const {
-  return {Edit_O_Marka, Edit_O_ZN,   Edit_O_KN,   Edit_K_Marka, Edit_K_ZN,      Edit_K_God,        Edit_K_A, Edit_K_Izg,
-          Edit_K_Vlad,  Edit_CO_Org, Edit_CO_FIO, Edit_CO_NUd,  Edit_CO_DateUd, Edit_CO_DataSchit, Edit_K_RN};
+namespace {
+
+using EditMember = QLineEdit* Ui::TForm_LMX_Main::*;
+using zel::formats::PassportLine;
+
+// The one table of identification lines and their edits, in the order Save takes them.
+constexpr std::array<std::pair<PassportLine, EditMember>, zel::formats::kEditableLineCount> kLineEdits{{
+    {zel::formats::plLimiterBrand, &Ui::TForm_LMX_Main::Edit_O_Marka},
+    {zel::formats::plLimiterSerial, &Ui::TForm_LMX_Main::Edit_O_ZN},
+    {zel::formats::plLimiterNo2, &Ui::TForm_LMX_Main::Edit_O_KN},
+    {zel::formats::plCraneBrand, &Ui::TForm_LMX_Main::Edit_K_Marka},
+    {zel::formats::plCraneSerial, &Ui::TForm_LMX_Main::Edit_K_ZN},
+    {zel::formats::plCraneRegNo, &Ui::TForm_LMX_Main::Edit_K_RN},
+    {zel::formats::plCraneYear, &Ui::TForm_LMX_Main::Edit_K_God},
+    {zel::formats::plCraneGroup, &Ui::TForm_LMX_Main::Edit_K_A},
+    {zel::formats::plCraneMaker, &Ui::TForm_LMX_Main::Edit_K_Izg},
+    {zel::formats::plCraneOwner, &Ui::TForm_LMX_Main::Edit_K_Vlad},
+    {zel::formats::plServiceOrg, &Ui::TForm_LMX_Main::Edit_CO_Org},
+    {zel::formats::plOperator, &Ui::TForm_LMX_Main::Edit_CO_FIO},
+    {zel::formats::plCertificateNo, &Ui::TForm_LMX_Main::Edit_CO_NUd},
+    {zel::formats::plCertificateDate, &Ui::TForm_LMX_Main::Edit_CO_DateUd},
+    {zel::formats::plDiagnosticDate, &Ui::TForm_LMX_Main::Edit_CO_DataSchit},
+}};
+
+}  // namespace
+
+std::array<TForm_LMX_Main::LineEdit, zel::formats::kEditableLineCount> TForm_LMX_Main::IdentificationEdits() const {
+  std::array<LineEdit, zel::formats::kEditableLineCount> edits{};
+  for (std::size_t i = 0; i < edits.size(); ++i) edits[i] = {kLineEdits[i].first, this->*kLineEdits[i].second};
+  return edits;
+}
+
+QLineEdit* TForm_LMX_Main::IdentificationEdit(PassportLine line) const {
+  for (const auto& [shown, edit] : kLineEdits) {
+    if (shown == line) return this->*edit;
+  }
+  return nullptr;
 }
 
 std::array<zel::app::ChartWidget*, zel::formats::kChartCount> TForm_LMX_Main::Charts() const {
@@ -139,7 +173,7 @@ void TForm_LMX_Main::ClearView() {
   Integrity.clear();
   ShowIntegrity();
 
-  for (QLineEdit* edit : IdentificationEdits()) edit->clear();
+  for (const auto& [line, edit] : IdentificationEdits()) edit->clear();
   TypeName.clear();
 }
 

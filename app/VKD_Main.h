@@ -16,6 +16,7 @@
 #include "formats/integrity_model.h"
 #include "formats/passport.h"
 #include "platform/dialogs.h"
+#include "reports/core/report_context.h"
 #include "reports/workers/report_window.h"
 #include "ui_main_window.h"
 
@@ -37,10 +38,10 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   ~TForm_LMX_Main() override;
 
   // ---- state
-  QString ProgramDir;  // the current folder at start; never changes
-  QString WorkDir;     // the browsed folder
-  QString TypeName;    // "ОНК-140" ... "ОНК-160Б"; empty while nothing is loaded
-  QStringList ReportDesc;
+  QString ProgramDir;                          // the current folder at start; never changes
+  QString WorkDir;                             // the browsed folder
+  QString TypeName;                            // "ОНК-140" ... "ОНК-160Б"; empty while nothing is loaded
+  zel::reports::ReportDescription ReportDesc;  // as the Excel command last read it
   QStringList PassportLines;
   bool TypeChosen = false;
   int SortColumn = 0;
@@ -62,8 +63,16 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   void ClearView();
   void SetStatusImage(int index);
   void SetBadgeLook(LimiterBadge badge, bool lit);
-  // Edits of the identification, in the order ClearView empties them.
-  std::array<QLineEdit*, zel::formats::kEditableLineCount> IdentificationEdits() const;
+  // An identification line and the edit that shows it, fills it on Save and, for the operator's identity,
+  // keeps it in "user.ini".
+  struct LineEdit {
+    zel::formats::PassportLine line;
+    QLineEdit* edit;
+  };
+  // Every identification edit with its line, in the order Save takes them.
+  std::array<LineEdit, zel::formats::kEditableLineCount> IdentificationEdits() const;
+  // The edit of `line`; none for the type text, the version byte and the reading date.
+  QLineEdit* IdentificationEdit(zel::formats::PassportLine line) const;
   // Chart_M, Chart_ERR, Chart_RN, indexed by zel::formats::ChartId.
   std::array<zel::app::ChartWidget*, zel::formats::kChartCount> Charts() const;
   // Shows `Integrity` in the verdict table and the charts.
@@ -93,9 +102,6 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   void CheckIntegrity160C();
   void CheckIntegrity160M();
   void CheckIntegrity160B();
-  // Decides the bank cell of a row by the block from `first` to `last` (both included): Image140 for
-  // "ОНК-140", Image otherwise.
-  void CheckBlock(int first, int last, int row, int bank);
 
   // ---- browser
   void FillDriveList(const QString& path);

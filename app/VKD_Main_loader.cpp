@@ -16,7 +16,6 @@ namespace {
 
 using zel::formats::IdentificationItem;
 using zel::formats::LimiterType;
-using zel::formats::PassportLine;
 
 // What each limiter type lights and runs, in the order of LimiterType.
 struct TypeView {
@@ -42,27 +41,6 @@ static_assert(typeViewsInOrder());
 
 const TypeView& viewOf(LimiterType type) { return kTypeViews.at(static_cast<std::size_t>(type)); }
 
-// The edit that shows each identification line; the type name, version byte and reading date have none.
-using EditMember = QLineEdit* Ui::TForm_LMX_Main::*;
-constexpr std::pair<PassportLine, EditMember> kLineEdits[] = {
-    {zel::formats::plLimiterBrand, &Ui::TForm_LMX_Main::Edit_O_Marka},
-    {zel::formats::plLimiterSerial, &Ui::TForm_LMX_Main::Edit_O_ZN},
-    {zel::formats::plCraneBrand, &Ui::TForm_LMX_Main::Edit_K_Marka},
-    {zel::formats::plCraneSerial, &Ui::TForm_LMX_Main::Edit_K_ZN},
-    {zel::formats::plCraneRegNo, &Ui::TForm_LMX_Main::Edit_K_RN},
-    {zel::formats::plCraneYear, &Ui::TForm_LMX_Main::Edit_K_God},
-    {zel::formats::plCraneGroup, &Ui::TForm_LMX_Main::Edit_K_A},
-    {zel::formats::plCraneMaker, &Ui::TForm_LMX_Main::Edit_K_Izg},
-    {zel::formats::plCraneOwner, &Ui::TForm_LMX_Main::Edit_K_Vlad},
-    {zel::formats::plServiceOrg, &Ui::TForm_LMX_Main::Edit_CO_Org},
-    {zel::formats::plOperator, &Ui::TForm_LMX_Main::Edit_CO_FIO},
-    {zel::formats::plCertificateNo, &Ui::TForm_LMX_Main::Edit_CO_NUd},
-    {zel::formats::plCertificateDate, &Ui::TForm_LMX_Main::Edit_CO_DateUd},
-    {zel::formats::plDiagnosticDate, &Ui::TForm_LMX_Main::Edit_CO_DataSchit},
-    {zel::formats::plLimiterNo2, &Ui::TForm_LMX_Main::Edit_O_KN},
-};
-static_assert(std::size(kLineEdits) == zel::formats::kEditableLineCount);
-
 // Sets each item's text whole into its edit; the edits' typing limits do not cut what the program sets.
 // An edit shows the last of the texts given for it, and an edit that already shows it is left alone: the
 // ONK-160 checks and the loader give some texts twice. (Setting a line edit's text lays it out anew.)
@@ -71,11 +49,10 @@ void showItems(TForm_LMX_Main& form, const std::vector<IdentificationItem>& item
     const auto sameLine = [&](const IdentificationItem& other) { return other.line == item->line; };
     if (std::any_of(item + 1, items.end(), sameLine)) continue;
     const QString text = QString::fromStdString(item->text);
-    for (const auto& [line, edit] : kLineEdits) {
-      if (line != item->line || (form.*edit)->text() == text) continue;
-      (form.*edit)->setText(text);
-      (form.*edit)->setCursorPosition(0);  // a text longer than the edit shows from its first character
-    }
+    QLineEdit* const edit = form.IdentificationEdit(item->line);
+    if (edit == nullptr || edit->text() == text) continue;
+    edit->setText(text);
+    edit->setCursorPosition(0);  // a text longer than the edit shows from its first character
   }
 }
 
@@ -133,13 +110,6 @@ void TForm_LMX_Main::CheckIntegrity140M() { runIntegrityCheck(*this, LimiterType
 void TForm_LMX_Main::CheckIntegrity160C() { runIntegrityCheck(*this, LimiterType::Onk160C); }
 void TForm_LMX_Main::CheckIntegrity160M() { runIntegrityCheck(*this, LimiterType::Onk160M); }
 void TForm_LMX_Main::CheckIntegrity160B() { runIntegrityCheck(*this, LimiterType::Onk160B); }
-
-void TForm_LMX_Main::CheckBlock(int first, int last, int row, int bank) {
-  const std::string_view onk140Text = zel::formats::limiterTypeText(LimiterType::Onk140);
-  const bool onk140 = TypeName == QString::fromUtf8(onk140Text.data(), static_cast<qsizetype>(onk140Text.size()));
-  zel::formats::checkBlock(onk140 ? Image140 : Image, {first, last}, row, bank, Integrity);
-  ListView_Ks->setRows(Integrity.rows);
-}
 
 void TForm_LMX_Main::ShowIntegrity() {
   ListView_Ks->setRows(Integrity.rows);

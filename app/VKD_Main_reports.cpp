@@ -7,15 +7,15 @@
 #include "app/VKD_Main.h"
 #include "platform/drives.h"
 #include "platform/sound.h"
+#include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
-#include "reports/workers/excel_command.h"
 
 namespace {
 
 using zel::reports::ReportFileKind;
 
-// What a worker takes with it, copied now.
+// What a worker takes with it, copied now; the user's decimal separator serves its texts and its workbook.
 zel::reports::ReportStart reportStart(const TForm_LMX_Main& form) {
   const QString separator = QLocale().decimalPoint();
   return {form.OpenDialog_RP.fileName, form.ProgramDir, form.PassportLines, form.ReportDesc,
@@ -58,7 +58,13 @@ void TForm_LMX_Main::SpeedButton_ExcelClick() {
 
   const QString programDir = zel::platform::nativeFilePath(ProgramDir);
   const QString name = zel::reports::reportDescriptionName(programDir, PassportLines.value(0), PassportLines.value(1));
-  const auto desc = zel::reports::readReportDescription(QDir(programDir).filePath(name));
+  zel::reports::DescriptionUnread unread;
+  const auto desc = zel::reports::readReportDescription(QDir(programDir).filePath(name), &unread);
+  if (unread.fault == zel::formats::InputFault::TooLarge) {
+    SetStatusImage(kStatusError);
+    Label_Status->setText(zel::reports::descriptionTooLargeText(name, unread.size));
+    return;
+  }
   if (!desc) {
     Label_Status->setText(QStringLiteral("Нет библиотеки."));
     return;

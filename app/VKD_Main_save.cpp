@@ -17,13 +17,20 @@ using zel::formats::LimiterType;
 const QString kWriteFailedStatus = QStringLiteral("Ошибка записи файла!");
 const QString kIdentityNotKeptStatus = QStringLiteral("Файл сохранен, но не удалось записать user.ini!");
 
-std::array<QString, zel::formats::kEditableLineCount> savedEditTexts(const TForm_LMX_Main& form) {
-  // In the order of zel::app::kSavedEditLines.
-  return {form.Edit_O_Marka->text(), form.Edit_O_ZN->text(),      form.Edit_O_KN->text(),
-          form.Edit_K_Marka->text(), form.Edit_K_ZN->text(),      form.Edit_K_RN->text(),
-          form.Edit_K_God->text(),   form.Edit_K_A->text(),       form.Edit_K_Izg->text(),
-          form.Edit_K_Vlad->text(),  form.Edit_CO_Org->text(),    form.Edit_CO_FIO->text(),
-          form.Edit_CO_NUd->text(),  form.Edit_CO_DateUd->text(), form.Edit_CO_DataSchit->text()};
+std::array<zel::app::LineText, zel::formats::kEditableLineCount> savedEditTexts(const TForm_LMX_Main& form) {
+  std::array<zel::app::LineText, zel::formats::kEditableLineCount> texts{};
+  const auto edits = form.IdentificationEdits();
+  for (std::size_t i = 0; i < edits.size(); ++i) texts[i] = {edits[i].line, edits[i].edit->text()};
+  return texts;
+}
+
+// The operator's identity as the edits show it.
+zel::app::OperatorIdentity editedIdentity(const TForm_LMX_Main& form) {
+  zel::app::OperatorIdentity identity;
+  for (const zel::app::IdentityKey& key : zel::app::kIdentityKeys) {
+    identity.*key.member = form.IdentificationEdit(key.line)->text();
+  }
+  return identity;
 }
 
 std::span<const std::uint8_t> loadedImage(const TForm_LMX_Main& form, LimiterType type) {
@@ -87,8 +94,7 @@ void TForm_LMX_Main::SpeedButton_SaveClick() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   std::this_thread::sleep_for(SavePause);
   endSave(*this);
-  const bool identityKept = zel::app::writeOperatorIdentity(
-      ProgramDir, {Edit_CO_Org->text(), Edit_CO_FIO->text(), Edit_CO_NUd->text(), Edit_CO_DateUd->text()});
+  const bool identityKept = zel::app::writeOperatorIdentity(ProgramDir, editedIdentity(*this));
   Panel_Info->setEnabled(false);
   FillDriveList(WorkDir);
   if (!identityKept) {

@@ -10,6 +10,7 @@
 #include "app/logic/operator_identity.h"
 #include "app/logic/recognition.h"
 #include "app/widgets/file_list_view.h"
+#include "formats/probe_tables.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 
@@ -41,10 +42,9 @@ void showFromStart(QLineEdit& edit, const QString& text) {
 // The operator's identity from "user.ini" in the program folder, each value with its default.
 void showOperatorIdentity(TForm_LMX_Main& form) {
   const zel::app::OperatorIdentity identity = zel::app::readOperatorIdentity(form.ProgramDir);
-  showFromStart(*form.Edit_CO_Org, identity.organisation);
-  showFromStart(*form.Edit_CO_FIO, identity.operatorName);
-  showFromStart(*form.Edit_CO_NUd, identity.certificateNo);
-  showFromStart(*form.Edit_CO_DateUd, identity.certificateDate);
+  for (const zel::app::IdentityKey& key : zel::app::kIdentityKeys) {
+    showFromStart(*form.IdentificationEdit(key.line), identity.*key.member);
+  }
 }
 
 }  // namespace
@@ -84,7 +84,9 @@ void TForm_LMX_Main::ListView_FileListSelectItem(int item, bool selected) {
 void TForm_LMX_Main::recogniseAndLoad(const QString& path) {
   TypeChosen = false;
   PassportLines[0].clear();
-  if (const auto format = zel::app::recogniseRecorderFile(zel::platform::nativeFilePath(path))) {
+  const auto format = zel::formats::firstPassingStage(
+      [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(path, offset, length); });
+  if (format) {
     RecorderFormat() = zel::formats::selectorOf(*format);
     LoadRecorderFile(path);
     TypeChosen = true;

@@ -8,13 +8,16 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "reports/automation/cell_ref.h"
@@ -33,15 +36,18 @@ struct TypedCell {
 };
 
 // Appends the cells of `values` written to `range` of sheet `sheet`; integers are numbers, empty cells are
-// left out.
+// left out. A range larger than the array (one value written to many cells) takes its elements as a range
+// write does: the cells beyond the array stay out.
 inline void appendTypedCells(std::vector<TypedCell>& cells, int sheet, const automation::RangeRef& range,
                              const automation::ValueArray& values) {
-  for (std::uint32_t r = 0; r < range.rows(); ++r) {
-    for (std::uint32_t c = 0; c < range.columns(); ++c) {
+  for (std::uint32_t r = 0; r < range.rows() && r < values.rows(); ++r) {
+    for (std::uint32_t c = 0; c < range.columns() && c < values.columns(); ++c) {
       const automation::Value& v = values.at(r, c);
       TypedCell cell{sheet, range.first.row + r, range.first.column + c, std::nullopt, ""};
       if (v.integer()) {
         cell.number = static_cast<double>(*v.integer());
+      } else if (v.number()) {
+        cell.number = *v.number();
       } else if (v.text()) {
         cell.number = automation::numberFromText(*v.text(), ".");
         if (!cell.number) cell.text = *v.text();
@@ -53,22 +59,53 @@ inline void appendTypedCells(std::vector<TypedCell>& cells, int sheet, const aut
   }
 }
 
-// Writes `cells` into a new workbook of four worksheets at `path` in libxlsxwriter's constant-memory mode;
-// false when libxlsxwriter fails.
-inline bool writeWithLibxlsxwriter(const std::string& path, const std::vector<TypedCell>& cells) {
+// The cells in the order in which a writer of rows takes them: by sheet, row and column; of two writes to one
+// cell the later one.
+inline void sortForRows(std::vector<TypedCell>& cells) {
+  const auto place = [](const TypedCell& c) { return std::tuple(c.sheet, c.row, c.column); };
+  std::stable_sort(cells.begin(), cells.end(),
+                   [&](const TypedCell& a, const TypedCell& b) { return place(a) < place(b); });
+  std::vector<TypedCell> last;
+  last.reserve(cells.size());
+  for (TypedCell& c : cells) {
+    if (!last.empty() && place(last.back()) == place(c))
+      last.back() = std::move(c);
+    else
+      last.push_back(std::move(c));
+  }
+  cells = std::move(last);
+}
+
+// Writes `cells` (sorted by sortForRows) into a new workbook of `sheets` worksheets at `path` in libxlsxwriter's
+// constant-memory mode, which takes rows only in order; std::runtime_error naming the first call that
+// libxlsxwriter refused, so that it never writes fewer cells than it was given.
+inline void writeWithLibxlsxwriter(const std::string& path, const std::vector<TypedCell>& cells, int sheets = 4) {
+  const auto refused = [](const std::string& what, lxw_error error) {
+    throw std::runtime_error("libxlsxwriter refused " + what + ": " + lxw_strerror(error));
+  };
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-  lxw_worksheet* sheets[4];
-  for (auto*& sheet : sheets) sheet = workbook_add_worksheet(workbook, nullptr);
-  for (const TypedCell& c : cells) {
-    lxw_worksheet* sheet = sheets[c.sheet - 1];
-    if (c.number)
-      worksheet_write_number(sheet, c.row, static_cast<lxw_col_t>(c.column), *c.number, nullptr);
-    else
-      worksheet_write_string(sheet, c.row, static_cast<lxw_col_t>(c.column), c.text.c_str(), nullptr);
+  if (!workbook) throw std::runtime_error("libxlsxwriter cannot make " + path);
+  std::vector<lxw_worksheet*> worksheets;
+  for (int i = 0; i < sheets; ++i) {
+    worksheets.push_back(workbook_add_worksheet(workbook, nullptr));
+    if (!worksheets.back()) {
+      workbook_close(workbook);
+      throw std::runtime_error("libxlsxwriter cannot add a worksheet");
+    }
   }
-  return workbook_close(workbook) == LXW_NO_ERROR;
+  for (const TypedCell& c : cells) {
+    lxw_worksheet* sheet = worksheets.at(static_cast<std::size_t>(c.sheet - 1));
+    const auto column = static_cast<lxw_col_t>(c.column);
+    const lxw_error error = c.number ? worksheet_write_number(sheet, c.row, column, *c.number, nullptr)
+                                     : worksheet_write_string(sheet, c.row, column, c.text.c_str(), nullptr);
+    if (error != LXW_NO_ERROR) {
+      workbook_close(workbook);
+      refused("cell " + automation::cellName({c.row, c.column}) + " of sheet " + std::to_string(c.sheet), error);
+    }
+  }
+  if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) refused("to store " + path, error);
 }
 
 // The peak resident memory of this process (its own, not the one it was started from), in kB; -1 where the

@@ -1,38 +1,20 @@
 #include "formats/image_identification.h"
 
+#include "formats/byte_view.h"
 #include "formats/codepage.h"
 
 namespace zel::formats {
 
 namespace {
 
-std::uint8_t byteAt(std::span<const std::uint8_t> image, std::uint32_t offset) {
-  return offset < image.size() ? image[offset] : 0;
-}
-
-std::int8_t signedByteAt(std::span<const std::uint8_t> image, std::uint32_t offset) {
-  return static_cast<std::int8_t>(byteAt(image, offset));
-}
-
-// The field's bytes up to the first zero byte or the field's end.
-std::string fieldBytes(std::span<const std::uint8_t> image, ImageField field) {
-  std::string bytes;
-  for (std::uint32_t i = 0; i < field.width; ++i) {
-    const std::uint8_t b = byteAt(image, field.offset + i);
-    if (b == 0) break;
-    bytes.push_back(static_cast<char>(b));
-  }
-  return bytes;
-}
-
 ImageIdentification identification160C(std::span<const std::uint8_t> image) {
   using namespace onk160c;
   ImageIdentification id;
   id.limiterSerial = imageText(image, kLimiterSerial);
-  id.limiterBrand = limiterBrand160C(signedByteAt(image, kModelNumber.offset));
+  id.limiterBrand = limiterBrand160C(ByteView(image).s8(kModelNumber.offset));
   id.craneSerial = decimalU16(image, kCraneSerial.offset);
   id.craneYear = decimalU16(image, kCraneYear.offset);
-  id.craneGroup = craneGroupText(signedByteAt(image, kCraneGroup.offset));
+  id.craneGroup = craneGroupText(ByteView(image).s8(kCraneGroup.offset));
   id.craneBrand = imageText(image, kCraneBrand);
   id.craneMaker = imageText(image, kCraneMaker);
   return id;
@@ -44,7 +26,7 @@ ImageIdentification identification160M(std::span<const std::uint8_t> image) {
   id.craneSerial = hexPairsHighFirst(image, kCraneSerial);
   id.craneYear = hexPairsHighFirst(image, kCraneYear);
   id.limiterSerial = hexPairsHighFirst(image, kLimiterSerial);
-  id.craneGroup = craneGroupText(byteAt(image, kCraneGroup.offset));
+  id.craneGroup = craneGroupText(ByteView(image).u8(kCraneGroup.offset));
   return id;
 }
 
@@ -53,7 +35,7 @@ ImageIdentification identification160B(std::span<const std::uint8_t> image) {
   ImageIdentification id;
   id.craneSerial = decimalU16(image, kCraneSerial.offset);
   id.craneYear = decimalU16(image, kCraneYear.offset);
-  id.craneGroup = craneGroupText(signedByteAt(image, kCraneGroup.offset));
+  id.craneGroup = craneGroupText(ByteView(image).s8(kCraneGroup.offset));
   id.craneBrand = craneBrand160B(image);
   id.limiterSerial = imageText(image, kLimiterSerial);
   id.limiterBrand = std::string(limiterTypeText(LimiterType::Onk160B));
@@ -74,11 +56,11 @@ ImageIdentification imageIdentification(LimiterType type, std::span<const std::u
 }
 
 std::string imageText(std::span<const std::uint8_t> image, ImageField field) {
-  return cp1251ToUtf8(fieldBytes(image, field));
+  return ByteView(image).text(field.offset, field.width);
 }
 
 std::string craneBrand160B(std::span<const std::uint8_t> image) {
-  std::string bytes = fieldBytes(image, onk160b::kCraneBrand);
+  std::string bytes = ByteView(image).fieldBytes(onk160b::kCraneBrand.offset, onk160b::kCraneBrand.width);
   for (char& c : bytes) {
     if (static_cast<std::uint8_t>(c) == 0xA0) c = static_cast<char>(0xC1);  // Б
     if (static_cast<std::uint8_t>(c) == 0xA8) c = static_cast<char>(0xCF);  // П
@@ -87,18 +69,23 @@ std::string craneBrand160B(std::span<const std::uint8_t> image) {
 }
 
 std::string decimalU16(std::span<const std::uint8_t> image, std::uint32_t offset) {
-  return std::to_string(byteAt(image, offset) | byteAt(image, offset + 1) << 8);
+  return std::to_string(ByteView(image).u16(offset));
 }
 
 std::string hexPairsHighFirst(std::span<const std::uint8_t> image, ImageField field) {
   std::string text;
-  for (std::uint32_t i = field.width; i-- > 0;) text += hexPair(byteAt(image, field.offset + i));
+  for (std::uint32_t i = field.width; i-- > 0;) text += hexPair(ByteView(image).u8(field.offset + i));
   return text;
 }
 
 std::string hexPair(std::uint8_t byte) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+std::string installDateText140(std::span<const std::uint8_t> image) {
+  const ByteView bytes(image);
+  return hexPair(bytes.u8(1)) + "." + hexPair(bytes.u8(0)) + "." + hexPair(bytes.u8(2));
 }
 
 std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask) {

@@ -47,6 +47,9 @@ std::string hexPairsHighFirst(std::span<const std::uint8_t> image, ImageField fi
 // Two upper-case hexadecimal digits.
 std::string hexPair(std::uint8_t byte);
 
+// The installation date that opens an ONK-140 image: bytes 1, 0 and 2 as hex pairs, joined by ".".
+std::string installDateText140(std::span<const std::uint8_t> image);
+
 // A clock byte as its tens digit (the bits under `tensMask`, shifted down by four) and its units digit (the
 // low nibble), each in decimal: "59" for 0x59, "110" for 0x1A under 0xF0.
 std::string maskedBcdText(std::uint8_t byte, std::uint8_t tensMask);

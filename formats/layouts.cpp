@@ -89,12 +89,10 @@ constexpr TextField kDmxFields[] = {
 };
 // clang-format on
 
-constexpr std::uint32_t kBinImageOffset = 0xB4;
-
 constexpr std::array<Layout, 7> kLayouts{{
-    {RecorderFormat::Bin140Dos, "Bin140Dos", LimiterType::Onk140, kBinImageOffset, kImage140Size, 0x60B4,
+    {RecorderFormat::Bin140Dos, "Bin140Dos", LimiterType::Onk140, kBinImageOffset, kImage140Size, kBinFileSize,
      TextCodePage::Cp866, kBin140DosFields},
-    {RecorderFormat::Bin140Win, "Bin140Win", LimiterType::Onk140, kBinImageOffset, kImage140Size, 0x60B4,
+    {RecorderFormat::Bin140Win, "Bin140Win", LimiterType::Onk140, kBinImageOffset, kImage140Size, kBinFileSize,
      TextCodePage::Cp1251, kBin140WinFields},
     {RecorderFormat::Sai140M, "Sai140M", LimiterType::Onk140M, 0, kImageSize, 0x4212D, TextCodePage::Cp1251,
      kSai140MFields},

@@ -44,9 +44,9 @@ constexpr ChartId kAllCharts[] = {ChartId::Load, ChartId::Error, ChartId::Mode};
 
 // ONK-140: Image140, long-term blocks at the start, bank 1 behind the operative records.
 constexpr MapRow kRows140[] = {
-    block("Дата установки", {0, 3}, {24510, 24513}),
-    block("Наработка крана", {4, 10}, {24514, 24520}),
-    block("Рабочие циклы", {11, 31}, {24521, 24541}),
+    banked("Дата установки", {0, 3}, kBankShift140),
+    banked("Наработка крана", {4, 10}, kBankShift140),
+    banked("Рабочие циклы", {11, 31}, kBankShift140),
     block("Введенные ограничения", LongTerm, {32, 43}),
     kOperativeRow,
 };

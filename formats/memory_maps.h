@@ -112,6 +112,9 @@ struct MemoryMap {
   }
 };
 
+// ONK-140: bank 1's copy of each long-term block lies this many image bytes after bank 0's.
+inline constexpr std::int32_t kBankShift140 = 24510;
+
 // The identification inside an ONK-160 image is read once this many image bytes are valid.
 inline constexpr std::int32_t kIdentificationBytesRead = 264160;
 

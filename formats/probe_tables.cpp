@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/byte_view.h"
 #include "formats/memory_maps.h"
 
 namespace zel::formats {
@@ -41,6 +42,27 @@ std::span<const ProbeStage> probeStages() {
     return made;
   }();
   return stages;
+}
+
+int countBadBlocks(const ProbeStage& stage, const BlockBad& blockBad) {
+  int bad = 0;
+  for (const ProbeBlock& b : stage.blocks) {
+    if (blockBad(b.offset, b.length)) ++bad;
+  }
+  return bad;
+}
+
+std::optional<RecorderFormat> firstPassingStage(const BlockBad& blockBad) {
+  for (const ProbeStage& stage : probeStages()) {
+    if (countBadBlocks(stage, blockBad) < stage.badLimit) return stage.format;
+  }
+  return std::nullopt;
+}
+
+std::optional<RecorderFormat> recogniseRecorderBytes(std::span<const std::uint8_t> file) {
+  return firstPassingStage([view = ByteView(file)](std::int32_t offset, std::int32_t length) {
+    return offset < 0 || !view.blockChecksumGood(offset, length);
+  });
 }
 
 }  // namespace zel::formats

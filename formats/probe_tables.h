@@ -6,6 +6,8 @@
 // bad blocks below which a stage passes.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,5 +33,18 @@ struct ProbeStage {
 
 // ONK-160М, ONK-160Б, ONK-160С, ONK-140М: the order in which the stages run.
 std::span<const ProbeStage> probeStages();
+
+// Whether the block of `length` bytes at `offset` of the probed file fails the block checksum.
+using BlockBad = std::function<bool(std::int32_t offset, std::int32_t length)>;
+
+// The blocks of `stage` that `blockBad` finds bad.
+int countBadBlocks(const ProbeStage& stage, const BlockBad& blockBad);
+
+// The format of the first probe stage that passes, running each stage only while none before it has;
+// none when no stage passes.
+std::optional<RecorderFormat> firstPassingStage(const BlockBad& blockBad);
+
+// The same for a file whose bytes are `file`: bytes beyond its end count as zero.
+std::optional<RecorderFormat> recogniseRecorderBytes(std::span<const std::uint8_t> file);
 
 }  // namespace zel::formats

@@ -44,6 +44,10 @@ inline constexpr std::uint64_t kMinLoadableFileSize = 0x6000;
 inline constexpr std::size_t kImageSumRange = 0x40800;
 inline constexpr std::size_t kImageSumOffset = 0x40800;
 
+// The ONK-140 ".bin" layouts: a 180-byte header of text fields, then the image.
+inline constexpr std::uint32_t kBinImageOffset = 0xB4;
+inline constexpr std::uint32_t kBinFileSize = kBinImageOffset + kImage140Size;
+
 enum class TextCodePage { Cp1251, Cp866 };
 
 enum class FieldUse {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/image_identification.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_format.h"
 
@@ -47,8 +48,7 @@ std::vector<IdentificationItem> headerItems(const Layout& layout, const Recorder
 // The second limiter number of a Windows-layout ONK-140 file: the installation date that opens the image,
 // bytes b1.b0.b2 as hex pairs.
 IdentificationItem installDateItem(std::span<const std::uint8_t> image) {
-  const auto pair = [&](std::size_t i) { return hexPair(i < image.size() ? image[i] : std::uint8_t{0}); };
-  return {plLimiterNo2, pair(1) + "." + pair(0) + "." + pair(2)};
+  return {plLimiterNo2, installDateText140(image)};
 }
 
 std::span<std::uint8_t> bufferFor(const Layout& layout, const ImageBuffers& buffers) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/checksum.h"
+#include "formats/byte_view.h"
 
 namespace zel::formats {
 
@@ -53,21 +53,9 @@ const std::array<std::vector<Ring>, kLimiterTypeCount>& allRings() {
   return rings;
 }
 
-// Little-endian unsigned bytes of `image` from `offset`; bytes past its end count as zero.
-std::uint32_t readLittleEndian(std::span<const std::uint8_t> image, std::int64_t offset, std::int32_t size) {
-  std::uint32_t value = 0;
-  for (std::int32_t i = size - 1; i >= 0; --i) {
-    const std::int64_t at = offset + i;
-    const std::uint8_t byte =
-        at >= 0 && static_cast<std::size_t>(at) < image.size() ? image[static_cast<std::size_t>(at)] : 0;
-    value = value << 8 | byte;
-  }
-  return value;
-}
-
-std::int32_t signExtended(std::uint32_t value, std::int32_t size) {
-  if (size == 2) return static_cast<std::int16_t>(value);
-  return static_cast<std::int32_t>(value);
+// A signed pointer of `size` bytes (2 or 4) at `offset`.
+std::int32_t pointerAt(ByteView image, std::int64_t offset, std::int32_t size) {
+  return size == 2 ? image.s16(offset) : static_cast<std::int32_t>(image.u32(offset));
 }
 
 // The slot holding offset `offset` (truncating division), or 0 when that lies outside the ring.
@@ -78,8 +66,7 @@ std::int32_t slotInRing(const RecordArea& records, std::int64_t offset) {
 
 std::int32_t markedStart(const Ring& ring, const MarkByte& mark, std::span<const std::uint8_t> image) {
   for (std::int32_t slot = 0; slot < ring.records.count; ++slot) {
-    if (recordGood(ring, image, slot) &&
-        readLittleEndian(image, ring.records.offsetOf(slot) + mark.offset, 1) == mark.value) {
+    if (recordGood(ring, image, slot) && ByteView(image).u8(ring.records.offsetOf(slot) + mark.offset) == mark.value) {
       return slotAfter(ring.records, slot);
     }
   }
@@ -105,13 +92,9 @@ const Ring* findRing(LimiterType type, RingId id) {
 
 bool recordGood(const Ring& ring, std::span<const std::uint8_t> image, std::int32_t slot) {
   const std::int64_t first = ring.records.offsetOf(slot);
-  std::array<std::uint8_t, 64> bytes{};
-  const auto covered = static_cast<std::size_t>(ring.records.covered);
-  for (std::size_t i = 0; i < covered && i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(readLittleEndian(image, first + static_cast<std::int64_t>(i), 1));
-  }
-  if (!blockChecksumGood(std::span(bytes).first(covered))) return false;
-  return !ring.dayByte || isBcdDay(static_cast<std::uint8_t>(readLittleEndian(image, first + *ring.dayByte, 1)));
+  const ByteView bytes(image);
+  if (!bytes.blockChecksumGood(first, ring.records.covered)) return false;
+  return !ring.dayByte || isBcdDay(bytes.u8(first + *ring.dayByte));
 }
 
 std::int32_t votedSlot(const VotedCopies& copies, const RecordArea& records, std::array<std::uint16_t, 3> values) {
@@ -133,8 +116,8 @@ std::int32_t pairedSlot(const RecordArea& records, std::int32_t p, std::int32_t 
 
 std::int32_t pairedSlot(const PointerPair& pair, const RecordArea& records, std::span<const std::uint8_t> image) {
   const std::int64_t at = pair.at;
-  const std::int32_t p = signExtended(readLittleEndian(image, at, pair.valueSize), pair.valueSize);
-  const std::int32_t q = signExtended(readLittleEndian(image, at + pair.valueSize, pair.valueSize), pair.valueSize);
+  const std::int32_t p = pointerAt(image, at, pair.valueSize);
+  const std::int32_t q = pointerAt(image, at + pair.valueSize, pair.valueSize);
   return pairedSlot(records, p, q);
 }
 
@@ -142,7 +125,7 @@ std::int32_t startSlot(const Ring& ring, std::span<const std::uint8_t> image) {
   if (const auto* copies = std::get_if<VotedCopies>(&ring.pointer)) {
     std::array<std::uint16_t, 3> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
-      values[i] = static_cast<std::uint16_t>(readLittleEndian(image, copies->at[i], 2));
+      values[i] = ByteView(image).u16(copies->at[i]);
     }
     return votedSlot(*copies, ring.records, values);
   }

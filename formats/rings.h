@@ -37,9 +37,6 @@ struct VotedCopies {
 struct PointerPair {
   std::int32_t at = 0;
   std::int32_t valueSize = 0;
-
-  // The pointer width a ring table of a report description gives for this pair: 4 or 8.
-  constexpr std::int32_t describedWidth() const { return 2 * valueSize; }
 };
 
 // A record byte that holds `value` on the newest record; the listing starts with the record after it.

@@ -10,20 +10,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Идентификация");
 
-struct IdentityKey {
-  QString OperatorIdentity::*member;
-  const char16_t* key;
-  const char16_t* defaultValue;
-};
-
-// In the order the keys are written.
-const std::array<IdentityKey, 4> kKeys{{
-    {&OperatorIdentity::organisation, u"Организация", u"ООО \"Сервисная организация\""},
-    {&OperatorIdentity::operatorName, u"Оператор", u"Фамилия И.О."},
-    {&OperatorIdentity::certificateNo, u"Номер удостоверения", u"00/00"},
-    {&OperatorIdentity::certificateDate, u"Дата удостоврения", u"00.00.0000"},
-}};
-
 QString identityFile(const QString& programDir) { return programFile(programDir, QStringLiteral("user.ini")); }
 
 }  // namespace
@@ -31,7 +17,7 @@ QString identityFile(const QString& programDir) { return programFile(programDir,
 OperatorIdentity readOperatorIdentity(const QString& programDir) {
   const platform::IniFile ini(identityFile(programDir));
   OperatorIdentity identity;
-  for (const IdentityKey& k : kKeys) {
+  for (const IdentityKey& k : kIdentityKeys) {
     identity.*k.member = ini.readString(kSection, QString::fromUtf16(k.key), QString::fromUtf16(k.defaultValue));
   }
   return identity;
@@ -40,7 +26,7 @@ OperatorIdentity readOperatorIdentity(const QString& programDir) {
 bool writeOperatorIdentity(const QString& programDir, const OperatorIdentity& identity) {
   platform::IniFile ini(identityFile(programDir));
   bool written = true;
-  for (const IdentityKey& k : kKeys) {
+  for (const IdentityKey& k : kIdentityKeys) {
     written = ini.writeString(kSection, QString::fromUtf16(k.key), identity.*k.member) && written;
   }
   return written;

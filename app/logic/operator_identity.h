@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
+
+#include "formats/passport.h"
 
 namespace zel::app {
 
@@ -15,6 +18,22 @@ struct OperatorIdentity {
   QString certificateNo;
   QString certificateDate;
 };
+
+// A key of "user.ini" and the identification line whose edit shows it.
+struct IdentityKey {
+  QString OperatorIdentity::*member;
+  formats::PassportLine line;
+  const char16_t* key;
+  const char16_t* defaultValue;
+};
+
+// In the order the keys are written.
+inline constexpr std::array<IdentityKey, 4> kIdentityKeys{{
+    {&OperatorIdentity::organisation, formats::plServiceOrg, u"Организация", u"ООО \"Сервисная организация\""},
+    {&OperatorIdentity::operatorName, formats::plOperator, u"Оператор", u"Фамилия И.О."},
+    {&OperatorIdentity::certificateNo, formats::plCertificateNo, u"Номер удостоверения", u"00/00"},
+    {&OperatorIdentity::certificateDate, formats::plCertificateDate, u"Дата удостоврения", u"00.00.0000"},
+}};
 
 // Each key of "user.ini" in `programDir`; a missing file or key gives that key's default.
 OperatorIdentity readOperatorIdentity(const QString& programDir);

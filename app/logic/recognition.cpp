@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <vector>
 
 #include "formats/checksum.h"
@@ -29,53 +28,6 @@ bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int
   std::vector<std::uint8_t> block(static_cast<std::size_t>(length), 0);  // what lies beyond the end stays zero
   if (file.seek(offset)) file.read(reinterpret_cast<char*>(block.data()), length);
   return !formats::blockChecksumGood(block);
-}
-
-bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length) {
-  if (offset < 0 || length <= 0) return true;
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(length), 0);  // what lies beyond the end stays zero
-  const auto start = static_cast<std::size_t>(offset);
-  if (start < file.size()) {
-    const std::size_t held = std::min(block.size(), file.size() - start);
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), held, block.begin());
-  }
-  return !formats::blockChecksumGood(block);
-}
-
-namespace {
-
-template <typename BlockBad>
-int badBlocks(const formats::ProbeStage& stage, BlockBad blockBad) {
-  int bad = 0;
-  for (const formats::ProbeBlock& b : stage.blocks) {
-    if (blockBad(b.offset, b.length)) ++bad;
-  }
-  return bad;
-}
-
-template <typename BlockBad>
-std::optional<formats::RecorderFormat> firstPassingStage(BlockBad blockBad) {
-  for (const formats::ProbeStage& stage : formats::probeStages()) {
-    if (badBlocks(stage, blockBad) < stage.badLimit) return stage.format;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-int countBadBlocks(const QString& nativePath, const formats::ProbeStage& stage) {
-  return badBlocks(
-      stage, [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(nativePath, offset, length); });
-}
-
-std::optional<formats::RecorderFormat> recogniseRecorderFile(const QString& nativePath) {
-  return firstPassingStage(
-      [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(nativePath, offset, length); });
-}
-
-std::optional<formats::RecorderFormat> recogniseRecorderBytes(std::span<const std::uint8_t> file) {
-  return firstPassingStage(
-      [&](std::int32_t offset, std::int32_t length) { return isBlockChecksumBad(file, offset, length); });
 }
 
 SelectionRoute routeSelection(const QString& fileName, const QString& sizeText) {

@@ -1,15 +1,13 @@
 #pragma once
 
-// Which recorder format a selected file is read as: routing by extension and listed size, and the probes
-// that recognise the limiter type of files that carry no type mark by the checksums of known blocks.
+// Which recorder format a selected file is read as: routing by extension and listed size, and the block
+// check by which the probes of formats/probe_tables.h recognise the limiter type of a file on disk.
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
-#include "formats/probe_tables.h"
 #include "formats/recorder_format.h"
 
 namespace zel::app {
@@ -18,17 +16,6 @@ namespace zel::app {
 // Bytes beyond the end of the file count as zero; a file that cannot be opened makes every block bad.
 // The file is opened and closed for each block.
 bool IsBlockChecksumBad(const QString& nativePath, std::int32_t offset, std::int32_t length);
-
-// The same for a file whose bytes are `file`.
-bool isBlockChecksumBad(std::span<const std::uint8_t> file, std::int32_t offset, std::int32_t length);
-
-int countBadBlocks(const QString& nativePath, const formats::ProbeStage& stage);
-
-// The format of the first probe stage that passes, running each stage only while none before it has;
-// none when no stage passes.
-std::optional<formats::RecorderFormat> recogniseRecorderFile(const QString& nativePath);
-// The same for a file whose bytes are `file`.
-std::optional<formats::RecorderFormat> recogniseRecorderBytes(std::span<const std::uint8_t> file);
 
 enum class SelectionAction {
   None,       // nothing is loaded

@@ -67,9 +67,9 @@ QString proposedFileName(const QString& craneBrand, const QString& craneSerial, 
   return name;
 }
 
-void putEditTexts(QStringList& lines, const std::array<QString, formats::kEditableLineCount>& texts) {
+void putEditTexts(QStringList& lines, std::span<const LineText> texts) {
   while (lines.size() < static_cast<qsizetype>(formats::kPassportLineCount)) lines.append(QString());
-  for (std::size_t i = 0; i < kSavedEditLines.size(); ++i) lines[kSavedEditLines[i]] = texts[i];
+  for (const auto& [line, text] : texts) lines[line] = text;
 }
 
 void putDormexLines(QStringList& lines, formats::LimiterType type, std::span<const std::uint8_t> image) {

@@ -42,19 +42,15 @@ const SaveEntry& chosenEntry(const SaveEntries& entries, int filterIndex);
 // "/" becomes "-".
 QString proposedFileName(const QString& craneBrand, const QString& craneSerial, const QString& diagnosisDate);
 
-// The identification lines that the edits fill, in the order the command takes them: limiter brand,
-// limiter serial, second limiter number, crane brand, serial, registration number, year, group, maker,
-// owner, service organisation, operator, certificate number, certificate date, diagnosis date.
-inline constexpr std::array<formats::PassportLine, formats::kEditableLineCount> kSavedEditLines = {
-    formats::plLimiterBrand,  formats::plLimiterSerial,   formats::plLimiterNo2,     formats::plCraneBrand,
-    formats::plCraneSerial,   formats::plCraneRegNo,      formats::plCraneYear,      formats::plCraneGroup,
-    formats::plCraneMaker,    formats::plCraneOwner,      formats::plServiceOrg,     formats::plOperator,
-    formats::plCertificateNo, formats::plCertificateDate, formats::plDiagnosticDate,
+// The text of an identification line, as an edit shows it.
+struct LineText {
+  formats::PassportLine line;
+  QString text;
 };
 
-// Grows `lines` with empty lines to the 18 of the identification list, then puts texts[i] into line
-// kSavedEditLines[i]. Lines 0, 1 and 4 keep what they hold.
-void putEditTexts(QStringList& lines, const std::array<QString, formats::kEditableLineCount>& texts);
+// Grows `lines` with empty lines to the 18 of the identification list, then puts each text into its line.
+// The other lines keep what they hold.
+void putEditTexts(QStringList& lines, std::span<const LineText> texts);
 
 // Lines 0, 1 and 4 of a DORMEX header made from `image`; nothing changes when the image cannot give them.
 void putDormexLines(QStringList& lines, formats::LimiterType type, std::span<const std::uint8_t> image);

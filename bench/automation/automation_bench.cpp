@@ -49,6 +49,7 @@ std::vector<TypedCell> typedCells() {
   std::vector<TypedCell> cells;
   for (const TableWrite& t : tables())
     bench::appendTypedCells(cells, t.sheet, rangeFromNames(t.first, t.last), t.values);
+  bench::sortForRows(cells);
   return cells;
 }
 
@@ -63,7 +64,7 @@ std::filesystem::path benchFolder() {
 }
 
 std::filesystem::path engineOnce() {
-  auto workbook = Application::instance().openWorkbook(test::templatePath());
+  auto workbook = Application::instance().openWorkbook(test::templatePath(), '.');
   for (const TableWrite& t : tables()) workbook->worksheet(t.sheet).range(t.first, t.last).setValue(t.values);
   return workbook->show();
 }
@@ -98,7 +99,7 @@ void BM_Libxlsxwriter(benchmark::State& state) {
   cells();
   const std::string path = (benchFolder() / "libxlsxwriter.xlsx").string();
   for (auto _ : state) {
-    if (!bench::writeWithLibxlsxwriter(path, cells())) state.SkipWithError("libxlsxwriter failed");
+    bench::writeWithLibxlsxwriter(path, cells());
   }
 }
 

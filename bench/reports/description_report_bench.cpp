@@ -47,14 +47,14 @@ struct Write {
 
 class CollectingOutput final : public ReportOutput {
  public:
-  void activateSheet(int sheetIndex) override { sheet_ = sheetIndex; }
+  void selectSheet(int sheetIndex) override { sheet_ = sheetIndex; }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
     writes.push_back({sheet_, std::string(from), std::string(to), std::move(value)});
   }
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
     writes.push_back({sheet_, std::string(from), std::string(to), std::move(values)});
   }
-  void updateStatus(std::string_view, int) override {}
+  void reportProgress(std::string_view, int) override {}
   std::vector<Write> writes;
 
  private:
@@ -109,7 +109,7 @@ void BM_EngineAlone(benchmark::State& state) {
     cells += values ? values->rows() * values->columns() : 1;
   }
   for (auto _ : state) {
-    auto workbook = automation::Application::instance().openWorkbook(click().templatePath());
+    auto workbook = automation::Application::instance().openWorkbook(click().templatePath(), '.');
     for (const Write& w : writes) {
       automation::Range range = workbook->worksheet(w.sheet).range(w.from, w.to);
       std::visit([&](const auto& value) { range.setValue(value); }, w.value);

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <variant>
 
-#include "../median_reporter.h"
+#include "bench/median_reporter.h"
 #include "bench/reports/click_report.h"
 #include "recording_output.h"
 #include "reports/automation/application.h"
@@ -61,7 +61,7 @@ void BM_EngineAlone(benchmark::State& state) {
   Setup& s = setup();
   const fs::path templatePath = s.folder.path() / fs::u8path("Отчет РП ОНК-140К.xltx");
   for (auto _ : state) {
-    auto workbook = automation::Application::instance().openWorkbook(templatePath);
+    auto workbook = automation::Application::instance().openWorkbook(templatePath, '.');
     std::optional<automation::Worksheet> sheet;
     for (const test::Recorded& event : s.writes.events) {
       switch (event.kind) {

@@ -108,7 +108,7 @@ void exercise(std::string_view bytes) {
   const std::filesystem::path templatePath = folder.path / "Отчет.xltx";
   std::ofstream(templatePath, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const auto workbook = Application::instance().openWorkbook(templatePath);
+  const auto workbook = Application::instance().openWorkbook(templatePath, '.');
   ValueArray values(3, 3);
   values.at(0, 0) = "1,5";
   values.at(1, 1) = "текст";

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/logic/recognition.h"
 #include "formats/codepage.h"
 #include "formats/integrity.h"
+#include "formats/probe_tables.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_load.h"
 #include "tools/samplegen/sample_files.h"
@@ -122,7 +122,7 @@ std::span<const std::uint8_t> describedFile(std::span<const std::uint8_t> input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
   const std::span<const std::uint8_t> file = describedFile(input);
-  if (const auto recognised = zel::app::recogniseRecorderBytes(file)) check(layoutOf(*recognised) != nullptr);
+  if (const auto recognised = recogniseRecorderBytes(file)) check(layoutOf(*recognised) != nullptr);
   const int selector = size > 1 ? (data[1] & 0x0F) % 10 : 0;
   load(file, selector);
   if (size > 1 && (data[1] & 0x80) != 0) readWriteRead(file, static_cast<RecorderFormat>(selector));

@@ -5,11 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "formats/file_input.h"
 #include "reports/automation/error.h"
 
 namespace zel::automation {
@@ -26,13 +23,19 @@ T copiedUnder(std::mutex& mutex, const T& value) {
 }
 
 std::string readTemplate(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw AutomationError("template " + path.string() + " not found");
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (file) bytes << file.rdbuf();
-  if (!file || file.bad()) throw AutomationError("cannot read template " + path.string() + ": " + std::strerror(errno));
-  return std::move(bytes).str();
+  formats::InputFile input = formats::readInputFile(path, kTemplateSizeLimit);
+  using Kind = AutomationError::Kind;
+  switch (input.fault) {
+    case formats::InputFault::None: return std::move(input.bytes);
+    case formats::InputFault::Missing:
+      throw AutomationError(Kind::TemplateMissing, path, "template " + path.string() + " not found");
+    case formats::InputFault::TooLarge:
+      throw AutomationError(Kind::TemplateTooLarge, path,
+                            "template " + path.string() + " of " + std::to_string(input.size) + " bytes is too large",
+                            input.size);
+    case formats::InputFault::Unreadable: break;
+  }
+  throw AutomationError(Kind::TemplateUnreadable, path, "cannot read template " + path.string());
 }
 
 }  // namespace
@@ -67,9 +70,10 @@ Application& Application::instance() {
   return application;
 }
 
-std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath) {
+std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator) {
+  noteEntry();
   const std::string bytes = readTemplate(templatePath);
-  return std::make_shared<Workbook>(bytes, templatePath);
+  return std::make_shared<Workbook>(bytes, templatePath, decimalSeparator);
 }
 
 void Application::setProgramFolder(const std::filesystem::path& folder) {
@@ -102,6 +106,16 @@ void Application::setNotOpenedHandler(NotOpenedHandler handler) {
 
 void Application::notifyNotOpened(const std::filesystem::path& file) const {
   if (const NotOpenedHandler handler = copiedUnder(mutex_, notOpened_)) handler(file);
+}
+
+void Application::setEntryWatch(EntryWatch watch) {
+  std::lock_guard lock(mutex_);
+  watched_ = static_cast<bool>(watch);
+  entryWatch_ = std::move(watch);
+}
+
+void Application::callEntryWatch() const {
+  if (const EntryWatch watch = copiedUnder(mutex_, entryWatch_)) watch();
 }
 
 }  // namespace zel::automation

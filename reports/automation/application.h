@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,6 +10,9 @@
 #include "reports/automation/workbook.h"
 
 namespace zel::automation {
+
+// The largest template that is read, refused before a byte of it is read; real ones are a few kilobytes.
+inline constexpr std::uint64_t kTemplateSizeLimit = 64 * 1024 * 1024;
 
 // The spreadsheet application of this process, in place of "Excel.Application": every report
 // attaches to the one instance (made by the first) and opens its own workbook in it, so that one
@@ -23,9 +28,10 @@ class Application {
   // Attaches to the running application, or creates it.
   static Application& instance();
 
-  // Workbooks.Open: a new workbook from the template (.xltx) or workbook (.xlsx) at `path`.
-  // AutomationError when it is missing, unreadable or not a workbook.
-  std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath);
+  // Workbooks.Open: a new workbook from the template (.xltx) or workbook (.xlsx) at `path`, reading texts
+  // as numbers with the user's `decimalSeparator`. AutomationError when it is missing (or not a regular
+  // file), larger than kTemplateSizeLimit, unreadable or not a workbook.
+  std::shared_ptr<Workbook> openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator);
 
   // Where Visible stores workbooks: the "Отчеты" folder in here. The program sets it once at start to the
   // folder its main window works from; until then storing a workbook fails with AutomationError.
@@ -43,6 +49,14 @@ class Application {
   static bool openWithXdgOpen(const std::filesystem::path& file);
   void notifyNotOpened(const std::filesystem::path& file) const;
 
+  // Called on every entry into a workbook (opened, a worksheet selected, a range written, stored), on the
+  // thread that enters, to see where reports do their work; none by default.
+  using EntryWatch = std::function<void()>;
+  void setEntryWatch(EntryWatch watch);
+  void noteEntry() const {
+    if (watched_.load(std::memory_order_relaxed)) callEntryWatch();
+  }
+
  private:
   Application();
 
@@ -50,6 +64,10 @@ class Application {
   std::filesystem::path programFolder_;
   Opener opener_;
   NotOpenedHandler notOpened_;
+  EntryWatch entryWatch_;
+  std::atomic<bool> watched_ = false;
+
+  void callEntryWatch() const;
 };
 
 }  // namespace zel::automation

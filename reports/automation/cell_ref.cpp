@@ -61,7 +61,8 @@ std::optional<CellRef> parseCellName(std::string_view name) {
 
 CellRef cellFromName(std::string_view name) {
   if (const auto cell = parseCellName(name)) return *cell;
-  throw AutomationError("bad cell name \"" + std::string(name) + "\"");
+  throw AutomationError(AutomationError::Kind::BadCellName, std::string(name),
+                        "bad cell name \"" + std::string(name) + "\"");
 }
 
 RangeRef rangeFromNames(std::string_view first, std::string_view last) {

@@ -52,12 +52,14 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
   result.column = cell.column;
   result.style = style;
   if (const std::string* text = value.text()) {
-    if (const auto number = numberFromText(*text, decimalSeparator)) {
+    const bool keepsText = style < textStyles_.size() && textStyles_[style];
+    if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
       result.kind = Cell::Kind::Number;
       result.number = *number;
     } else {
       if (text->size() > kMaxCellTextUnits && utf16Units(*text) > kMaxCellTextUnits)
-        throw AutomationError(where(cell) + "text longer than 32767 characters");
+        throw AutomationError(AutomationError::Kind::TextTooLong, cellName(cell),
+                              where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
       result.text = storeText(*text);
     }
@@ -65,7 +67,8 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
     result.kind = Cell::Kind::Integer;
     result.integer = *integer;
   } else if (const double* number = value.number()) {
-    if (!std::isfinite(*number)) throw AutomationError(where(cell) + "the number is not finite");
+    if (!std::isfinite(*number))
+      throw AutomationError(AutomationError::Kind::NotFinite, cellName(cell), where(cell) + "the number is not finite");
     result.kind = Cell::Kind::Number;
     result.number = *number;
   }
@@ -159,24 +162,14 @@ std::optional<RangeRef> SheetData::usedRange() const {
   return used;
 }
 
-std::size_t SheetData::estimatedXmlSize() const {
-  constexpr std::size_t kRowBytes = 32;
-  constexpr std::size_t kCellBytes = 32;  // <c r="AB1234" s="5"><v>12.34</v></c>
-  std::size_t size = 0;
-  for (const auto& [r, row] : rows_) {
-    size += kRowBytes;
-    for (const Cell& cell : row.cells)
-      size += kCellBytes + (cell.kind == Cell::Kind::Text || cell.kind == Cell::Kind::Template ? cell.text.size : 0);
-  }
-  return size;
-}
-
-void SheetData::writeRows(std::string& out) const {
+void SheetData::writeRows(XmlPieces& pieces) const {
+  std::string& out = pieces.text();
   for (const auto& [r, row] : rows_) {
     if (row.attributes.empty() && std::all_of(row.cells.begin(), row.cells.end(), emitsNothing)) continue;
     xml::writeRowStart(out, r, row.attributes);
     for (const Cell& cell : row.cells) writeCell(out, r, cell);
     xml::writeRowEnd(out);
+    pieces.pieceDone();
   }
 }
 

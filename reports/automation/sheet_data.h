@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,28 @@
 #include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
+
+// XML text made in pieces: appended to text(), and handed on once a piece is large enough.
+class XmlPieces {
+ public:
+  explicit XmlPieces(const std::function<void(std::string_view)>& handOn) : handOn_(&handOn) {
+    text_.reserve(kPiece * 2);
+  }
+  std::string& text() { return text_; }
+  // Hands the text on when it has grown to a piece; called between elements.
+  void pieceDone() {
+    if (text_.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (!text_.empty()) (*handOn_)(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 18;
+  const std::function<void(std::string_view)>* handOn_;
+  std::string text_;
+};
 
 // Where a text lies in the text store of its SheetData.
 struct TextSpan {
@@ -56,6 +79,9 @@ class SheetData {
   // A cell of the template, kept as its XML `element`.
   Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);
   void setColumnStyles(std::vector<ColumnStyle> styles) { columnStyles_ = std::move(styles); }
+  // The cell formats (by index) whose number format is Text ("@"): a text written into such a cell
+  // stays a text, as a spreadsheet program keeps what is typed into a cell formatted as Text.
+  void setTextStyles(std::vector<bool> textStyles) { textStyles_ = std::move(textStyles); }
 
   // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
   // `decimalSeparator` becomes that number.
@@ -69,15 +95,13 @@ class SheetData {
   // The smallest range that holds every cell, nothing when there is no cell.
   std::optional<RangeRef> usedRange() const;
 
-  // About how many bytes writeRows appends, to make room for them at once.
-  std::size_t estimatedXmlSize() const;
-
   // <row>...</row> for every row, in order.
-  void writeRows(std::string& out) const;
+  void writeRows(XmlPieces& out) const;
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
 
-  // A cell holding `value`: a text that reads as a number becomes a number. AutomationError
+  // A cell holding `value`: a text that reads as a number becomes a number, unless `style` is a
+  // Text format. AutomationError
   // for a number that is not finite or a text longer than a cell holds.
   Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
   std::string_view text(const Cell& cell) const {
@@ -93,6 +117,7 @@ class SheetData {
   TextSpan storeText(std::string_view text);
 
   std::vector<ColumnStyle> columnStyles_;
+  std::vector<bool> textStyles_;
   std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
   bool changed_ = false;
 };

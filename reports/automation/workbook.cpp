@@ -1,6 +1,5 @@
 #include "reports/automation/workbook.h"
 
-#include <QLocale>
 #include <QString>
 
 #include "reports/automation/application.h"
@@ -11,9 +10,15 @@ namespace zel::automation {
 Range::Range(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, RangeRef range)
     : workbook_(std::move(workbook)), sheet_(sheet), range_(range) {}
 
-void Range::setValue(const Value& value) { sheet_->data().write(range_, value, workbook_->decimalSeparator()); }
+void Range::setValue(const Value& value) {
+  Application::instance().noteEntry();
+  sheet_->data().write(range_, value, workbook_->decimalSeparator());
+}
 
-void Range::setValue(const ValueArray& values) { sheet_->data().write(range_, values, workbook_->decimalSeparator()); }
+void Range::setValue(const ValueArray& values) {
+  Application::instance().noteEntry();
+  sheet_->data().write(range_, values, workbook_->decimalSeparator());
+}
 
 Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, int number)
     : workbook_(std::move(workbook)), sheet_(sheet), number_(number) {}
@@ -22,26 +27,31 @@ Range Worksheet::range(std::string_view first, std::string_view last) const {
   return Range(workbook_, sheet_, rangeFromNames(first, last));
 }
 
-Workbook::Workbook(std::string_view packageBytes, std::filesystem::path templatePath)
-    : templatePath_(std::move(templatePath)), document_(packageBytes, templatePath_.string()) {}
+Workbook::Workbook(std::string_view packageBytes, std::filesystem::path templatePath, char decimalSeparator)
+    : templatePath_(std::move(templatePath)),
+      decimalSeparator_(1, decimalSeparator),
+      document_(packageBytes, templatePath_.string()) {}
 
 Worksheet Workbook::worksheet(int number) {
+  Application::instance().noteEntry();
   WorksheetPart& sheet = document_.worksheet(number);
   return Worksheet(shared_from_this(), &sheet, number);
 }
 
 std::string Workbook::save() { return document_.save(); }
 
+std::filesystem::path Workbook::store() {
+  Application::instance().noteEntry();
+  return storeNumbered(Application::instance().reportsFolder(), templatePath_.stem().string(), ".xlsx",
+                       [this](ByteSink& sink) { document_.save(sink); });
+}
+
 std::filesystem::path Workbook::show(bool* opened) {
-  Application& application = Application::instance();
-  const std::filesystem::path stored =
-      storeNumbered(application.reportsFolder(), templatePath_.stem().string(), ".xlsx", save());
-  const bool started = application.openWithDesktop(stored);
+  const std::filesystem::path stored = store();
+  const bool started = Application::instance().openWithDesktop(stored);
   if (opened) *opened = started;
   return stored;
 }
-
-std::string Workbook::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
 
 Value textValue(const QString& text) { return Value(text.toStdString()); }
 

@@ -21,7 +21,7 @@ class Range {
  public:
   const RangeRef& cells() const { return range_; }
   // Value = one value: written to every cell of the range. A text that reads as a decimal
-  // number in the user's locale becomes that number; a cell keeps its template's style.
+  // number with the workbook's decimal separator becomes that number; a cell keeps its template's style.
   void setValue(const Value& value);
   // Value = array: element [row][column] goes to the cell that far from the top left; elements
   // outside the range are not written, cells without a set element are emptied.
@@ -56,7 +56,8 @@ class Worksheet {
 // A workbook opened from a template, in place of Excel's Workbook object.
 class Workbook : public std::enable_shared_from_this<Workbook> {
  public:
-  Workbook(std::string_view packageBytes, std::filesystem::path templatePath);
+  // `decimalSeparator` is the user's, by which texts written into cells become numbers.
+  Workbook(std::string_view packageBytes, std::filesystem::path templatePath, char decimalSeparator);
 
   const std::filesystem::path& templatePath() const { return templatePath_; }
   int worksheetCount() const { return document_.worksheetCount(); }
@@ -68,15 +69,17 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // none). Returns the path, for the status line; `opened` (when given) tells whether an
   // application took the file.
   std::filesystem::path show(bool* opened = nullptr);
+  // The storing half of it: the workbook stored as it would be shown; the path.
+  std::filesystem::path store();
 
   // The workbook as .xlsx bytes.
   std::string save();
 
-  // The decimal separator of the user's locale, by which texts become numbers.
-  std::string decimalSeparator() const;
+  std::string_view decimalSeparator() const { return decimalSeparator_; }
 
  private:
   std::filesystem::path templatePath_;
+  std::string decimalSeparator_;
   WorkbookDocument document_;
 };
 

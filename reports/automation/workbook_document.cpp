@@ -51,6 +51,7 @@ WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source
     const std::string relationshipsPart = opc::relationshipsPartName(mainPart_);
     parseXmlPart(workbookRelationships_, package_.part(relationshipsPart), relationshipsPart, xmlBudget_);
     readWorksheets();
+    readTextStyles();
     removeCalculationChain();
     requestFullCalculation();
   } catch (const AutomationError& e) {
@@ -93,6 +94,23 @@ void WorkbookDocument::readWorksheets() {
   }
 }
 
+void WorkbookDocument::readTextStyles() {
+  constexpr std::uint32_t kBuiltInTextFormat = 49;
+  std::string part;
+  for (const opc::Relationship& r : opc::relationships(workbookRelationships_))
+    if (opc::typeName(r.type) == "styles" && !r.external) part = opc::resolveTarget(mainPart_, r.target);
+  if (part.empty() || !package_.contains(part)) return;
+  pugi::xml_document styles;
+  parseXmlPart(styles, package_.part(part), part, xmlBudget_);
+  const pugi::xml_node root = styles.document_element();
+  std::set<std::uint32_t> textFormats{kBuiltInTextFormat};
+  for (const pugi::xml_node format : root.child("numFmts").children("numFmt"))
+    if (std::string_view(format.attribute("formatCode").value()) == "@")
+      textFormats.insert(format.attribute("numFmtId").as_uint());
+  for (const pugi::xml_node xf : root.child("cellXfs").children("xf"))
+    textStyles_.push_back(textFormats.contains(xf.attribute("numFmtId").as_uint()));
+}
+
 void WorkbookDocument::removeCalculationChain() {
   pugi::xml_node root = workbookRelationships_.document_element();
   for (pugi::xml_node node = root.child("Relationship"); node;) {
@@ -123,32 +141,42 @@ void WorkbookDocument::requestFullCalculation() {
 
 WorksheetPart& WorkbookDocument::worksheet(int number) {
   if (number < 1 || number > worksheetCount())
-    throw AutomationError(error("no worksheet " + std::to_string(number) + " (the workbook has " +
+    throw AutomationError(AutomationError::Kind::NoWorksheet, std::to_string(number),
+                          error("no worksheet " + std::to_string(number) + " (the workbook has " +
                                 std::to_string(worksheetCount()) + ")"));
   const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
   if (const auto found = loaded_.find(name); found != loaded_.end()) return *found->second;
   try {
     auto part = std::make_unique<WorksheetPart>(package_.part(name), name, xmlBudget_);
+    part->data().setTextStyles(textStyles_);
     return *loaded_.emplace(name, std::move(part)).first->second;
   } catch (const AutomationError& e) {
     throw AutomationError(error(e.what()));
   }
 }
 
-std::string WorkbookDocument::save() {
+void WorkbookDocument::save(ByteSink& sink) {
   package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
   package_.set(mainPart_, xmlPartText(workbook_));
   if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
   std::set<std::string_view> stored;
+  std::map<std::string, PartProducer, std::less<>> written;
   for (int number = 1; number <= worksheetCount(); ++number) {
     const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
     if (!stored.insert(name).second) continue;
     // A worksheet that was not written and holds no formula stays as the template had it.
     if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
-    if (part.data().changed() || part.hasFormulas()) package_.set(part.partName(), part.text());
+    if (part.data().changed() || part.hasFormulas())
+      written.emplace(part.partName(), [&part](const PartPiece& handOn) { part.write(handOn); });
   }
-  return package_.write();
+  package_.write(sink, written);
+}
+
+std::string WorkbookDocument::save() {
+  StringSink sink;
+  save(sink);
+  return sink.take();
 }
 
 }  // namespace zel::automation

@@ -26,7 +26,9 @@ class WorkbookDocument {
   WorksheetPart& worksheet(int number);
 
   // The workbook as the bytes of an .xlsx package: parts that nothing changed are as the
-  // template had them; worksheets with formulas lose the results saved with them.
+  // template had them, copied without being unpacked and packed again; worksheets with formulas lose
+  // the results saved with them. Written worksheets are made and deflated piece by piece into `sink`.
+  void save(ByteSink& sink);
   std::string save();
 
  private:
@@ -35,6 +37,7 @@ class WorkbookDocument {
   void readWorksheets();
   void removeCalculationChain();
   void requestFullCalculation();
+  void readTextStyles();
   std::string error(std::string_view what) const;
 
   std::string source_;
@@ -47,6 +50,7 @@ class WorkbookDocument {
   std::size_t xmlBudget_;                    // bytes that parsing more parts may still take
   std::vector<std::string> worksheetParts_;  // by worksheet number; one part may be named more than once
   std::map<std::string, std::unique_ptr<WorksheetPart>, std::less<>> loaded_;  // by part name
+  std::vector<bool> textStyles_;  // by cell format index: whose number format is Text ("@")
 };
 
 }  // namespace zel::automation

@@ -115,32 +115,38 @@ void WorksheetPart::updateDimension() {
   ref.set_value(used ? rangeName(*used).c_str() : "A1");
 }
 
-std::string WorksheetPart::text() {
+void WorksheetPart::write(const PartPiece& handOn) {
   updateDimension();
-  std::string out;
-  out.reserve(data_.estimatedXmlSize() + (std::size_t{1} << 16));
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  XmlPieces out(handOn);
+  out.text() += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_declaration) continue;
     if (node != document_.document_element()) {
-      appendNodeText(out, node);
+      appendNodeText(out.text(), node);
       continue;
     }
-    appendElementStart(out, node);
+    appendElementStart(out.text(), node);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (child.type() == pugi::node_element && std::strcmp(child.name(), "sheetData") == 0) {
-        appendElementStart(out, child);
+        appendElementStart(out.text(), child);
         data_.writeRows(out);
-        out += "</sheetData>";
+        out.text() += "</sheetData>";
       } else {
-        appendNodeText(out, child);
+        appendNodeText(out.text(), child);
       }
+      out.pieceDone();
     }
-    out += "</";
-    out += node.name();
-    out += '>';
+    out.text() += "</";
+    out.text() += node.name();
+    out.text() += '>';
   }
-  return out;
+  out.flush();
+}
+
+std::string WorksheetPart::text() {
+  std::string all;
+  write([&](std::string_view piece) { all += piece; });
+  return all;
 }
 
 }  // namespace zel::automation

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "reports/automation/sheet_data.h"
+#include "reports/automation/zip_package.h"
 
 namespace zel::automation {
 
@@ -24,8 +25,10 @@ class WorksheetPart {
   bool hasFormulas() const { return hasFormulas_; }
 
   // The worksheet as XML: everything outside <sheetData> as the template had it (the dimension
-  // brought up to the cells it now holds), then the rows.
-  std::string text();
+  // brought up to the cells it now holds), then the rows; handed to `handOn` in pieces of some
+  // hundred KB as they are made, so that a large sheet is never held whole.
+  void write(const PartPiece& handOn);
+  std::string text();  // all of it at once
 
  private:
   void readColumnStyles();

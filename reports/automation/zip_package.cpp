@@ -45,8 +45,8 @@ Archive openForReading(std::string_view bytes) {
 }
 
 std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name, const PackageLimits& limits,
-                      std::size_t& total) {
-  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));
+                      std::size_t& total, zip_flags_t flags = 0) {
+  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, flags));
   if (!file) throw AutomationError("package part " + name + " unreadable: " + zip_strerror(archive));
   std::string data;
   char buffer[1 << 16];
@@ -91,50 +91,166 @@ DosTime dosTimeNow() {
           static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
 }
 
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflate = 8;
+
 // One raw deflate stream for all the parts of a package, reset between them: its state (some 256 KB)
-// is made once per package rather than once per part.
+// is made once per package rather than once per part. What it makes goes to the sink in pieces of its
+// buffer's size.
 class Deflater {
  public:
   Deflater() {
-    if (deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw AutomationError("cannot write the package: out of memory");
   }
   ~Deflater() { deflateEnd(&stream_); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Appends `data` deflated at `level` to `out`.
-  void append(std::string& out, std::string_view data, int level) {
-    if (deflateReset(&stream_) != Z_OK || deflateParams(&stream_, level, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw AutomationError("cannot write the package: the compressor failed");
-    constexpr std::size_t kStep = std::size_t{1} << 20;
-    std::size_t consumed = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-      if (stream_.avail_in == 0) {
-        const std::size_t take = std::min(data.size() - consumed, kStep);
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
-        stream_.avail_in = static_cast<uInt>(take);
-        consumed += take;
-      }
-      const std::size_t room = std::min<std::size_t>(deflateBound(&stream_, stream_.avail_in), kStep);
-      const std::size_t at = out.size();
-      out.resize(at + room);
-      stream_.next_out = reinterpret_cast<Bytef*>(out.data() + at);
-      stream_.avail_out = static_cast<uInt>(room);
-      status = deflate(&stream_, consumed == data.size() ? Z_FINISH : Z_NO_FLUSH);
-      out.resize(at + room - stream_.avail_out);
-      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-        throw AutomationError("cannot write the package: the compressor failed");
+  void start(int level) {
+    if (deflateReset(&stream_) != Z_OK || deflateParams(&stream_, level, Z_DEFAULT_STRATEGY) != Z_OK) failed();
+  }
+  void feed(std::string_view data, ByteSink& sink) { run(data, Z_NO_FLUSH, sink); }
+  void finish(ByteSink& sink) { run({}, Z_FINISH, sink); }
+
+ private:
+  [[noreturn]] static void failed() { throw AutomationError("cannot write the package: the compressor failed"); }
+
+  void run(std::string_view data, int flush, ByteSink& sink) {
+    constexpr std::size_t kStep = std::size_t{1} << 30;  // what avail_in holds with room to spare
+    while (!data.empty() || flush == Z_FINISH) {
+      const std::size_t take = std::min(data.size(), kStep);
+      stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+      stream_.avail_in = static_cast<uInt>(take);
+      const int mode = take == data.size() ? flush : Z_NO_FLUSH;
+      int status = Z_OK;
+      do {
+        stream_.next_out = reinterpret_cast<Bytef*>(buffer_);
+        stream_.avail_out = sizeof buffer_;
+        status = deflate(&stream_, mode);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) failed();
+        const std::size_t made = sizeof buffer_ - stream_.avail_out;
+        if (made > 0) sink.write({buffer_, made});
+      } while (stream_.avail_out == 0 || (mode == Z_FINISH && status != Z_STREAM_END));
+      data.remove_prefix(take);
+      if (mode == Z_FINISH) return;
     }
   }
 
- private:
   z_stream stream_{};
+  char buffer_[1 << 17];
 };
 
-// The general-purpose flags of a deflated part: names in UTF-8, and the compression option used.
-std::size_t entryFlags(int level) { return 0x0800 | (level < 3 ? 4 : level > 7 ? 2 : 0); }
+// The general-purpose flags of a part: names in UTF-8, and for a deflated part the compression option used.
+std::size_t entryFlags(std::uint16_t method, int level) {
+  if (method != kMethodDeflate) return 0x0800;
+  return 0x0800 | (level < 3 ? 4 : level > 7 ? 2 : 0);
+}
+
+// Writes the parts one after the other into a sink, then the central directory.
+class ZipWriter {
+ public:
+  explicit ZipWriter(ByteSink& sink) : sink_(sink), now_(dosTimeNow()) {}
+
+  // A part copied as it was stored: `level` only for its flags (a stored part has none).
+  void copy(const std::string& name, std::uint16_t method, std::uint32_t crc, std::size_t size, std::string_view bytes,
+            int level) {
+    const std::uint64_t offset = begin(name);
+    sink_.write(bytes);
+    end(name, offset, {method, entryFlags(method, level), crc, bytes.size(), size});
+  }
+
+  // A part deflated at `level` from the pieces that `produce` hands over.
+  void deflate(const std::string& name, int level, const PartProducer& produce) {
+    const std::uint64_t offset = begin(name);
+    const std::uint64_t dataStart = sink_.size();
+    deflater_.start(level);
+    std::uint32_t crc = 0;
+    std::size_t size = 0;
+    produce([&](std::string_view piece) {
+      crc = static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
+      size += piece.size();
+      if (size > kMaxField32) tooLarge();
+      deflater_.feed(piece, sink_);
+    });
+    deflater_.finish(sink_);
+    const std::uint64_t compressed = sink_.size() - dataStart;
+    end(name, offset, {kMethodDeflate, entryFlags(kMethodDeflate, level), crc, compressed, size});
+  }
+
+  void finish(std::size_t parts) {
+    if (parts > kMaxField16) tooLarge();
+    const std::uint64_t directoryOffset = sink_.size();
+    if (directoryOffset > kMaxField32 || directory_.size() > kMaxField32) tooLarge();
+    const std::size_t directorySize = directory_.size();
+    std::string end = std::move(directory_);
+    put32(end, 0x06054b50);
+    put16(end, 0);  // this disk
+    put16(end, 0);  // the directory's disk
+    put16(end, parts);
+    put16(end, parts);
+    put32(end, directorySize);
+    put32(end, directoryOffset);
+    put16(end, 0);  // no comment
+    sink_.write(end);
+  }
+
+ private:
+  struct Header {
+    std::uint16_t method;
+    std::size_t flags;
+    std::uint32_t crc;
+    std::uint64_t compressed;
+    std::size_t size;
+  };
+
+  // Room for the local header, filled in by end() once the data is known.
+  std::uint64_t begin(const std::string& name) {
+    if (name.size() > kMaxField16) tooLarge();
+    const std::uint64_t offset = sink_.size();
+    if (offset > kMaxField32) tooLarge();
+    sink_.write(std::string(30, '\0'));
+    sink_.write(name);
+    return offset;
+  }
+
+  void end(const std::string& name, std::uint64_t offset, const Header& h) {
+    if (h.compressed > kMaxField32 || h.size > kMaxField32) tooLarge();
+    constexpr std::size_t kVersion = 20;  // 2.0: deflate
+    // The fields that the local header and the central directory share.
+    std::string common;
+    put16(common, kVersion);
+    put16(common, h.flags);
+    put16(common, h.method);
+    put16(common, now_.time);
+    put16(common, now_.date);
+    put32(common, h.crc);
+    put32(common, static_cast<std::size_t>(h.compressed));
+    put32(common, h.size);
+    put16(common, name.size());
+    put16(common, 0);  // no extra field
+
+    std::string local;
+    put32(local, 0x04034b50);
+    local += common;
+    sink_.writeAt(offset, local);
+
+    put32(directory_, 0x02014b50);
+    put16(directory_, kVersion);  // made by
+    directory_ += common;
+    put16(directory_, 0);  // no comment
+    put16(directory_, 0);  // disk
+    put16(directory_, 0);  // internal attributes
+    put32(directory_, 0);  // external attributes
+    put32(directory_, static_cast<std::size_t>(offset));
+    directory_ += name;
+  }
+
+  ByteSink& sink_;
+  const DosTime now_;
+  Deflater deflater_;
+  std::string directory_;
+};
 
 }  // namespace
 
@@ -152,8 +268,20 @@ ZipPackage ZipPackage::read(std::string_view zipBytes, const PackageLimits& limi
     std::string name = rawName;
     if (name.empty() || name.back() == '/') continue;  // folders hold nothing
     if (package.contains(name)) throw AutomationError("zip package holds " + name + " twice");
-    std::string data = readEntry(archive.get(), static_cast<zip_uint64_t>(i), name, limits, total);
-    package.parts_.push_back({std::move(name), std::move(data)});
+    const auto index = static_cast<zip_uint64_t>(i);
+    std::string data = readEntry(archive.get(), index, name, limits, total);
+    std::optional<Stored> stored;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const zip_uint64_t needed = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    if (zip_stat_index(archive.get(), index, 0, &stat) == 0 && (stat.valid & needed) == needed &&
+        stat.encryption_method == ZIP_EM_NONE &&
+        (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE)) {
+      std::size_t rawTotal = 0;
+      stored = Stored{static_cast<std::uint16_t>(stat.comp_method), static_cast<std::uint32_t>(stat.crc),
+                      readEntry(archive.get(), index, name, limits, rawTotal, ZIP_FL_COMPRESSED)};
+    }
+    package.parts_.push_back({std::move(name), std::move(data), std::move(stored)});
   }
   return package;
 }
@@ -170,10 +298,12 @@ const std::string& ZipPackage::part(std::string_view name) const {
 
 void ZipPackage::set(std::string_view name, std::string data) {
   const auto it = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; });
-  if (it != parts_.end())
+  if (it != parts_.end()) {
     it->data = std::move(data);
-  else
-    parts_.push_back({std::string(name), std::move(data)});
+    it->stored.reset();
+  } else {
+    parts_.push_back({std::string(name), std::move(data), std::nullopt});
+  }
 }
 
 void ZipPackage::remove(std::string_view name) {
@@ -186,67 +316,28 @@ std::vector<std::string> ZipPackage::names() const {
   return result;
 }
 
-std::string ZipPackage::write(std::size_t largePartSize, int largePartLevel) const {
+void ZipPackage::write(ByteSink& sink, const std::map<std::string, PartProducer, std::less<>>& produced,
+                       const CompressionLevels& levels) const {
   if (parts_.size() > kMaxField16) tooLarge();
-  constexpr std::size_t kVersion = 20;  // 2.0: deflate
-  constexpr std::size_t kMethodDeflate = 8;
-  const DosTime now = dosTimeNow();
-  Deflater deflater;
-  std::string bytes;
-  std::string directory;
+  ZipWriter zip(sink);
   for (const Part& p : parts_) {
-    if (p.name.size() > kMaxField16 || p.data.size() > kMaxField32) tooLarge();
-    const int level = p.data.size() >= largePartSize ? largePartLevel : Z_BEST_COMPRESSION;
-    const std::size_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(p.data.data()), p.data.size());
-    const std::size_t offset = bytes.size();
-    if (offset > kMaxField32) tooLarge();
-    bytes.append(30, '\0');  // the local header, filled in once the compressed size is known
-    bytes += p.name;
-    const std::size_t dataStart = bytes.size();
-    deflater.append(bytes, p.data, level);
-    const std::size_t compressed = bytes.size() - dataStart;
-    if (compressed > kMaxField32) tooLarge();
-
-    // The fields that the local header and the central directory share.
-    std::string common;
-    put16(common, kVersion);
-    put16(common, entryFlags(level));
-    put16(common, kMethodDeflate);
-    put16(common, now.time);
-    put16(common, now.date);
-    put32(common, crc);
-    put32(common, compressed);
-    put32(common, p.data.size());
-    put16(common, p.name.size());
-    put16(common, 0);  // no extra field
-
-    std::string local;
-    put32(local, 0x04034b50);
-    local += common;
-    bytes.replace(offset, local.size(), local);
-
-    put32(directory, 0x02014b50);
-    put16(directory, kVersion);  // made by
-    directory += common;
-    put16(directory, 0);  // no comment
-    put16(directory, 0);  // disk
-    put16(directory, 0);  // internal attributes
-    put32(directory, 0);  // external attributes
-    put32(directory, offset);
-    directory += p.name;
+    if (const auto producer = produced.find(p.name); producer != produced.end()) {
+      zip.deflate(p.name, levels.largeLevel, producer->second);
+    } else if (p.stored) {
+      zip.copy(p.name, p.stored->method, p.stored->crc, p.data.size(), p.stored->bytes, 6);
+    } else {
+      if (p.data.size() > kMaxField32) tooLarge();
+      const int level = p.data.size() >= levels.largePartSize ? levels.largeLevel : levels.smallLevel;
+      zip.deflate(p.name, level, [&](const PartPiece& handOn) { handOn(p.data); });
+    }
   }
-  const std::size_t directoryOffset = bytes.size();
-  if (directoryOffset > kMaxField32 || directory.size() > kMaxField32) tooLarge();
-  bytes += directory;
-  put32(bytes, 0x06054b50);
-  put16(bytes, 0);  // this disk
-  put16(bytes, 0);  // the directory's disk
-  put16(bytes, parts_.size());
-  put16(bytes, parts_.size());
-  put32(bytes, directory.size());
-  put32(bytes, directoryOffset);
-  put16(bytes, 0);  // no comment
-  return bytes;
+  zip.finish(parts_.size());
+}
+
+std::string ZipPackage::write(const CompressionLevels& levels) const {
+  StringSink sink;
+  write(sink, {}, levels);
+  return sink.take();
 }
 
 }  // namespace zel::automation

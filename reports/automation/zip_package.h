@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +21,46 @@ struct PackageLimits {
   std::size_t maxXmlMemory = std::size_t{512} << 20;
 };
 
-// The parts of a zip package, unpacked, in their stored order. Parts that are never replaced are
-// written back with exactly the bytes they were read with.
+// Where the bytes of a package go, in order: a file, or a string. The header of a part is written before
+// its data and filled in once the data is known, with writeAt.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+  // Overwrites bytes already written, from `offset`.
+  virtual void writeAt(std::uint64_t offset, std::string_view bytes) = 0;
+  virtual std::uint64_t size() const = 0;
+};
+
+class StringSink final : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { bytes_ += bytes; }
+  void writeAt(std::uint64_t offset, std::string_view bytes) override {
+    bytes_.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+  }
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+// A part whose bytes are made while the package is written: `produce` hands them to `handOn` piece by piece,
+// so that the part is never held whole.
+using PartPiece = std::function<void(std::string_view)>;
+using PartProducer = std::function<void(const PartPiece& handOn)>;
+
+// How hard parts are deflated: parts of `largePartSize` bytes or more, and the parts that are produced
+// while writing, at `largeLevel`, the rest at `smallLevel` (1 fastest to 9 smallest). Neither is above
+// zlib's default level 6, so that no part costs more time than the common writers of workbooks spend on it.
+struct CompressionLevels {
+  std::size_t largePartSize = std::size_t{64} << 10;
+  int largeLevel = 1;
+  int smallLevel = 6;
+};
+
+// The parts of a zip package, unpacked, in their stored order. Parts that are never replaced are written
+// back with exactly the bytes they were read with, still compressed as the package had them.
 class ZipPackage {
  public:
   // Reads a package from the bytes of a zip file; AutomationError when it is not one, is
@@ -32,15 +74,24 @@ class ZipPackage {
   void remove(std::string_view name);
   std::vector<std::string> names() const;
 
-  // The package as zip bytes; every part deflated, parts of `largePartSize` bytes or more at
-  // `largePartLevel` (1 fastest to 9 smallest), the rest at the smallest. AutomationError when the
-  // package needs the 64-bit fields of zip (4 GB, 65535 parts), which no workbook comes near.
-  std::string write(std::size_t largePartSize = std::size_t{1} << 20, int largePartLevel = 1) const;
+  // The package as zip bytes into `sink`; the parts named in `produced` are made by their producer in
+  // place of their data. AutomationError when the package needs the 64-bit fields of zip (4 GB, 65535
+  // parts), which no workbook comes near.
+  void write(ByteSink& sink, const std::map<std::string, PartProducer, std::less<>>& produced = {},
+             const CompressionLevels& levels = {}) const;
+  std::string write(const CompressionLevels& levels = {}) const;
 
  private:
+  // A part's bytes as the package stored them, for copying them unchanged.
+  struct Stored {
+    std::uint16_t method = 0;  // stored (0) or deflated (8)
+    std::uint32_t crc = 0;
+    std::string bytes;
+  };
   struct Part {
     std::string name;
     std::string data;
+    std::optional<Stored> stored;  // dropped when the part is replaced
   };
   std::vector<Part> parts_;
 };

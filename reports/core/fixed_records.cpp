@@ -2,20 +2,27 @@
 
 #include <algorithm>
 
+#include "reports/core/cell_budget.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports::fixed {
 
-Record::Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size) {
-  const std::int64_t first = std::max<std::int64_t>(offset, 0);
-  const std::int64_t last = std::min<std::int64_t>(offset + std::min(size, kMaxSize), std::ssize(data));
-  if (first < last) std::copy(data.begin() + first, data.begin() + last, bytes_.begin() + (first - offset));
-}
-
-void activateSheet(ReportContext& context, std::int32_t sheet) {
+void useSheet(ReportContext& context, std::int32_t sheet) {
   if (context.sheetIndex == sheet) return;
   context.sheetIndex = sheet;
-  context.out.activateSheet(sheet);
+  context.out.selectSheet(sheet);
+}
+
+std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data) {
+  if (area.size <= 0 || std::ssize(data) <= area.base) return 0;
+  const std::int64_t beginning = (std::ssize(data) - area.base + area.size - 1) / area.size;
+  return static_cast<std::size_t>(std::min<std::int64_t>(beginning, area.count));
+}
+
+automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
+                                std::size_t columns) {
+  claimRange(context, context.lineIndex, -1, from, to, static_cast<std::int64_t>(rows * columns));
+  return automation::ValueArray(rows, columns);
 }
 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {

@@ -9,35 +9,49 @@
 #include <span>
 #include <string>
 
+#include "formats/byte_view.h"
 #include "formats/rings.h"
 #include "reports/automation/value.h"
 #include "reports/core/report_context.h"
 
 namespace zel::reports::fixed {
 
-// Up to 32 bytes of the data file from `offset`; the bytes that lie outside the file read as zero.
+// A copy of up to 32 bytes of the data file from `offset`; the bytes that lie outside the file or past the
+// record's size read as zero.
 class Record {
  public:
   static constexpr std::int32_t kMaxSize = 32;
 
   Record() = default;
-  Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size);
+  Record(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t size)
+      : bytes_(formats::ByteView(data).copied<kMaxSize>(offset, size)) {}
 
-  std::uint8_t u8(std::int32_t at) const { return bytes_[static_cast<std::size_t>(at)]; }
-  std::uint16_t u16(std::int32_t at) const { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
-  std::int16_t s16(std::int32_t at) const { return static_cast<std::int16_t>(u16(at)); }
-  std::uint32_t u32(std::int32_t at) const { return u16(at) | std::uint32_t{u16(at + 2)} << 16; }
+  std::uint8_t u8(std::int32_t at) const { return view().u8(at); }
+  std::uint16_t u16(std::int32_t at) const { return view().u16(at); }
+  std::int16_t s16(std::int32_t at) const { return view().s16(at); }
+  std::uint32_t u32(std::int32_t at) const { return view().u32(at); }
   // The first `count` bytes, for the checksum.
   std::span<const std::uint8_t> first(std::int32_t count) const {
     return std::span(bytes_).first(static_cast<std::size_t>(count));
   }
 
  private:
+  formats::ByteView view() const { return formats::ByteView(bytes_); }
+
   std::array<std::uint8_t, kMaxSize> bytes_{};
 };
 
 // Makes `sheet` the current worksheet unless it is already.
-void activateSheet(ReportContext& context, std::int32_t sheet);
+void useSheet(ReportContext& context, std::int32_t sheet);
+
+// How many rows a table of the records of `area` needs for `data`: the records that begin within it, since
+// the others read as zero bytes and fail their checksum.
+std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data);
+
+// The empty table of `rows` and `columns` for the range `from`:`to` that the reader of the current line
+// writes, claimed from the report's cell budget (cell_budget.h) before it is made.
+automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
+                                std::size_t columns);
 
 // BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);

@@ -1,6 +1,7 @@
 #include "reports/core/interpreter.h"
 
 #include <array>
+#include <new>
 #include <string>
 
 #include "reports/core/fixed_readers.h"
@@ -44,15 +45,21 @@ void interpretDescription(ReportContext& ctx, std::span<const TypeWord> table) {
   const int lines = ctx.desc.lineCount();
   while (ctx.lineIndex < lines) {
     // The last status text shown stays: a fixed reader's text stays while the lines after it are read.
-    ctx.out.updateStatus(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
+    ctx.out.reportProgress(ctx.status, static_cast<int>(static_cast<long long>(ctx.lineIndex) * 100 / lines));
     const int line = ctx.lineIndex;
-    if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) reader(ctx);
+    if (const ItemReader reader = findReader(table, ctx.desc.field(line, 3))) {
+      try {
+        reader(ctx);
+      } catch (const std::bad_alloc&) {
+        throw DescriptionError(line, -1, "не хватило памяти");
+      }
+    }
     if (ctx.lineIndex == line) ++ctx.lineIndex;
     // A reader never moves back; a line index that did would interpret lines again without end.
     if (ctx.lineIndex < line) ctx.lineIndex = line + 1;
   }
   ctx.sheetIndex = 1;
-  ctx.out.activateSheet(1);
+  ctx.out.selectSheet(1);
 }
 
 }  // namespace zel::reports

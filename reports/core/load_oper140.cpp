@@ -92,8 +92,8 @@ void fillRow(ValueArray& values, std::int32_t row, const Record& record, const S
 void loadOper140(ReportContext& context) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140M, formats::RingId::Operative);
   const std::int32_t count = ring.records.count;
-  ValueArray values(static_cast<std::size_t>(count), 35);
-  activateSheet(context, 2);
+  ValueArray values = tableFor(context, "A7", "AI11006", rowsWithin(ring.records, context.data), 35);
+  useSheet(context, 2);
 
   // The stamp of the record being visited, when it is good and names a date.
   std::optional<Stamp> stamp;
@@ -118,7 +118,7 @@ void loadOper140(ReportContext& context) {
     fillRow(values, row, recordAt(context.data, ring, n), *stamp, context.decimalSeparator);
   });
 
-  context.out.updateStatus(context.status, 100);
+  context.out.reportProgress(context.status, 100);
   context.out.writeCells("A7", "AI11006", std::move(values));
 }
 

@@ -3,6 +3,7 @@
 // outside the ring, starts it at record 0); six range writes, the gauge moved after each of the first five
 // and before the last.
 
+#include "formats/byte_view.h"
 #include "formats/rings.h"
 #include "reports/core/fixed_readers.h"
 #include "reports/core/fixed_records.h"
@@ -58,22 +59,22 @@ const formats::Ring& ring(formats::RingId id) { return *formats::findRing(format
 
 void loadOverloads(ReportContext& context) {
   const formats::Ring& slots = ring(formats::RingId::Overload);
-  ValueArray values(static_cast<std::size_t>(slots.records.count), 4);
-  activateSheet(context, 2);
+  ValueArray values = tableFor(context, "A5", "D3204", rowsWithin(slots.records, context.data), 4);
+  useSheet(context, 2);
   formats::visitGoodRecords(slots, context.data, 0, [&](std::int32_t slot, std::int32_t row) {
     const Record record = recordAt(context.data, slots, slot);
     values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
     fillColumns(values, row, record, kOverloadColumns, context.decimalSeparator);
   });
   context.out.writeCells("A5", "D3204", std::move(values));
-  context.out.updateStatus(context.status, 75);
+  context.out.reportProgress(context.status, 75);
 }
 
 // A count above the table's maximum writes the table empty.
 void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
-  ValueArray values(static_cast<std::size_t>(table.maximum), 2);
-  activateSheet(context, 3);
-  const std::int32_t count = Record(context.data, table.count, 2).u16(0);
+  ValueArray values = tableFor(context, table.from, table.to, static_cast<std::size_t>(table.maximum), 2);
+  useSheet(context, 3);
+  const std::int32_t count = formats::ByteView(context.data).u16(table.count);
   if (count <= table.maximum) {
     for (std::int32_t k = 0; k < count; ++k) {
       const Record entry(context.data, table.count + 2 + k * kEntrySize, kEntrySize);
@@ -81,13 +82,13 @@ void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
     }
   }
   context.out.writeCells(table.from, table.to, std::move(values));
-  context.out.updateStatus(context.status, table.progressAfter);
+  context.out.reportProgress(context.status, table.progressAfter);
 }
 
 void loadOperative(ReportContext& context) {
   const formats::Ring& operative = ring(formats::RingId::Operative);
-  ValueArray values(static_cast<std::size_t>(operative.records.count), 76);
-  activateSheet(context, 4);
+  ValueArray values = tableFor(context, "A7", "BX7174", rowsWithin(operative.records, context.data), 76);
+  useSheet(context, 4);
   const std::int32_t start = formats::startSlot(operative, context.data);
   formats::visitGoodRecords(operative, context.data, start, [&](std::int32_t slot, std::int32_t row) {
     const Record record = recordAt(context.data, operative, slot);
@@ -96,7 +97,7 @@ void loadOperative(ReportContext& context) {
     values.at(r, 1) = dateOrTime(record);
     fillColumns(values, row, record, kOperativeColumns, context.decimalSeparator);
   });
-  context.out.updateStatus(context.status, 100);
+  context.out.reportProgress(context.status, 100);
   context.out.writeCells("A7", "BX7174", std::move(values));
 }
 

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <span>
 
+#include "formats/recorder_format.h"
 #include "reports/core/report_output.h"
 
 namespace zel::reports {
 
-// The part of a ".bin" file that the report reads: the 180-byte header and the 0x6000-byte image. Bytes
-// beyond a shorter file read as zero.
-inline constexpr std::size_t kOnk140ReportBytes = 0xB4 + 0x6000;
+// The part of a ".bin" file that the report reads: the header and the image, the whole file as written.
+// Bytes beyond a shorter file read as zero.
+inline constexpr std::size_t kOnk140ReportBytes = formats::kBinFileSize;
 
 // Sheet 1: activates it and writes I5, I6, I10, I12, D53, I7, I14, I13, I24, I25, G32 to G36, I23 and the
 // limits G44 to G48 whose flag bits are set, one cell at a time.

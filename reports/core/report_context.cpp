@@ -10,13 +10,6 @@ namespace zel::reports {
 
 namespace {
 
-std::string located(int line, int field, const std::string& what) {
-  // Lines and fields are counted from 0 here; people count lines from 1, as their editors do.
-  std::string text = "строка описания " + std::to_string(line + 1);
-  if (field >= 0) text += ", поле " + std::to_string(field);
-  return text + ": " + what;
-}
-
 std::vector<std::string> cutFields(std::string_view line) {
   std::vector<std::string> fields;
   if (line.empty()) return fields;
@@ -38,8 +31,18 @@ int hexDigit(char c) {
 
 }  // namespace
 
-DescriptionError::DescriptionError(int line, int field, const std::string& what)
-    : std::runtime_error(located(line, field, what)), line_(line), field_(field) {}
+std::string descriptionPlaceText(int line, int field) {
+  // Lines and fields are counted from 0, as the README and the description tool count them.
+  std::string text = "строка описания " + std::to_string(line);
+  if (field >= 0) text += ", поле " + std::to_string(field);
+  return text;
+}
+
+DescriptionError::DescriptionError(int line, int field, const std::string& reason)
+    : std::runtime_error(descriptionPlaceText(line, field) + ": " + reason),
+      line_(line),
+      field_(field),
+      reason_(reason) {}
 
 ReportDescription ReportDescription::fromWindows1251(std::string_view text) {
   ReportDescription desc;

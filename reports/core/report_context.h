@@ -15,17 +15,23 @@
 
 namespace zel::reports {
 
-// An error in a report description, with the line (from 0) and the field (from 0; −1 for the whole line)
-// where it lies.
+// "строка описания 4, поле 7": a place in a report description, the line and the field counted from 0
+// (a field of −1 names the whole line).
+std::string descriptionPlaceText(int line, int field);
+
+// An error in a report description: what is wrong (`reason`, Russian) and where, as data: the line (from 0)
+// and the field (from 0; −1 for the whole line). The message joins the place and the reason.
 class DescriptionError : public std::runtime_error {
  public:
-  DescriptionError(int line, int field, const std::string& what);
+  DescriptionError(int line, int field, const std::string& reason);
   int line() const { return line_; }
   int field() const { return field_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   int line_;
   int field_;
+  std::string reason_;
 };
 
 // A report description after unscrambling: lines of TAB-separated fields, held as UTF-8.
@@ -45,6 +51,8 @@ class ReportDescription {
   std::int32_t integerField(int line, int field) const;
   // A decimal field; "0.1" and "0,1" both read as one tenth. DescriptionError when it does not convert.
   double decimalField(int line, int field) const;
+
+  bool operator==(const ReportDescription&) const = default;
 
  private:
   std::vector<std::vector<std::string>> lines_;
@@ -67,12 +75,13 @@ struct ReportContext {
   std::string status{};  // the status-line text last shown; shown again with every progress update
   // The local date and time now, read afresh by each call.
   std::function<std::chrono::local_seconds()> localNow = localClockNow;
+  std::int64_t cellsClaimed = 0;  // the cells of the ranges written so far (cell_budget.h)
 };
 
 // Shows `status` with `progress` and keeps it as the text that later progress updates show.
 inline void showStatus(ReportContext& ctx, std::string_view status, int progress) {
   ctx.status = status;
-  ctx.out.updateStatus(ctx.status, progress);
+  ctx.out.reportProgress(ctx.status, progress);
 }
 
 }  // namespace zel::reports

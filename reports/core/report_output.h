@@ -16,7 +16,7 @@ class ReportOutput {
   virtual ~ReportOutput() = default;
 
   // Selects worksheet `sheetIndex` (from 1) of the report's workbook for the writes that follow.
-  virtual void activateSheet(int sheetIndex) = 0;
+  virtual void selectSheet(int sheetIndex) = 0;
 
   // Writes one value into the range `from`:`to` (A1 names, the same name for one cell).
   virtual void writeCell(std::string_view from, std::string_view to, automation::Value value) = 0;
@@ -25,7 +25,7 @@ class ReportOutput {
   virtual void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) = 0;
 
   // The status line's text (UTF-8) and the gauge's position, 0 to 100.
-  virtual void updateStatus(std::string_view status, int progress) = 0;
+  virtual void reportProgress(std::string_view status, int progress) = 0;
 };
 
 }  // namespace zel::reports

@@ -11,6 +11,7 @@
 
 #include "formats/checksum.h"
 #include "formats/rings.h"
+#include "reports/core/cell_budget.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
@@ -49,9 +50,6 @@ constexpr int kRecordBuffer = fixed::Record::kMaxSize;  // a record is read into
 // A worksheet's size: a table that does not fit one cannot be written.
 constexpr std::int32_t kSheetRows = 1048576;
 constexpr std::int32_t kSheetColumns = 16384;
-// The most cells one table may have (some 160 MB of values); the largest ring of any recorder with forty
-// columns takes a tenth of it.
-constexpr std::int64_t kLargestTable = 4 * 1024 * 1024;
 
 enum class Rendering { Int, DataTime, Bin, None };
 
@@ -154,7 +152,7 @@ void ReadAddrCycle(ReportContext& context) {
   const std::string& firstCell = desc.field(header.line, kFirstCell);
   const std::string& lastCell = desc.field(header.line, kLastCell);
   const std::int32_t sheet = header.integer(kSheet);
-  fixed::activateSheet(context, sheet);
+  fixed::useSheet(context, sheet);
   const std::int32_t first = header.within(kFirstRecord, 0, kLargest, "смещение первой записи");
   const std::int32_t size = header.within(kRecordSize, 0, kRecordBuffer, "размер записи");
   const std::int32_t checksumEnd =
@@ -173,11 +171,7 @@ void ReadAddrCycle(ReportContext& context) {
   descriptors.reserve(static_cast<std::size_t>(columns));
   for (std::int32_t k = 0; k < columns; ++k) descriptors.push_back(readColumn({desc, header.line + 1 + k}, columns));
 
-  if ((std::int64_t{records} + 1) * (columns + 1) > kLargestTable) {
-    throw DescriptionError(header.line, kRecordCount,
-                           "таблица из " + std::to_string(records + 1) + " строк и " + std::to_string(columns + 1) +
-                               " столбцов больше " + std::to_string(kLargestTable) + " ячеек");
-  }
+  claimRange(context, header.line, kFirstCell, firstCell, lastCell, (std::int64_t{records} + 1) * (columns + 1));
   ValueArray table(static_cast<std::size_t>(records) + 1, static_cast<std::size_t>(columns) + 1);
   const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
   const auto isGood = [&](std::int32_t i) {

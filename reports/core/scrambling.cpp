@@ -40,7 +40,7 @@ std::string DescrambleReportLibrary(std::string_view stored) {
 std::variant<std::string, ScrambleRefusal> scrambleDescription(std::string_view plain) {
   std::string stored;
   stored.reserve(plain.size());
-  int line = 1;
+  int line = 0;
   int column = 1;
   for (std::size_t i = 0; i < plain.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(plain[i]);

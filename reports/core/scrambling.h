@@ -14,6 +14,10 @@
 
 namespace zel::reports {
 
+// The largest report description that is read or installed, refused before it is read; installed ones
+// are a few kilobytes.
+inline constexpr std::uint64_t kDescriptionSizeLimit = 1024 * 1024;
+
 inline constexpr std::uint8_t kScrambleKey = 0x5A;
 inline constexpr int kScrambleRotation = 3;
 inline constexpr std::array<std::uint8_t, 3> kScrambleExempt{0x7A, 0x1A, 0x3A};
@@ -25,7 +29,8 @@ std::optional<std::uint8_t> scrambleByte(std::uint8_t plain);
 // The description text of an installed file: every byte unscrambled, the text ending at the first NUL.
 std::string DescrambleReportLibrary(std::string_view stored);
 
-// Where a plain text holds a byte that cannot be scrambled: line and column counted from 1.
+// Where a plain text holds a byte that cannot be scrambled: the line counted from 0, as descriptions count
+// their lines, the column (the byte within its line) from 1.
 struct ScrambleRefusal {
   int line;
   int column;

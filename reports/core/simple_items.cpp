@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "formats/byte_view.h"
 #include "formats/codepage.h"
+#include "reports/core/cell_budget.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
@@ -41,7 +43,7 @@ using Buffer = std::array<std::uint8_t, 50>;  // the largest buffer of any item;
 enum class Number { None, Signed32, Unsigned16, Signed16, Unsigned32, Single };
 
 double numberOf(Number number, const Buffer& bytes) {
-  const std::uint32_t raw = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+  const std::uint32_t raw = formats::ByteView(bytes).u32(0);
   switch (number) {
     case Number::Signed32: return static_cast<std::int32_t>(raw);
     case Number::Unsigned16: return static_cast<std::uint16_t>(raw);
@@ -177,12 +179,7 @@ std::int32_t fileOffset(const Item& item, int field) {
 
 // `width` bytes of the data file from `offset`; the bytes past its end stay 0.
 Buffer readBuffer(const ReportContext& context, std::int64_t offset, int width) {
-  Buffer bytes{};
-  const std::int64_t available = std::ssize(context.data) - offset;
-  if (offset >= 0 && available > 0) {
-    std::copy_n(context.data.begin() + offset, std::min<std::int64_t>(width, available), bytes.begin());
-  }
-  return bytes;
+  return formats::ByteView(context.data).copied<std::tuple_size_v<Buffer>>(offset, width);
 }
 
 void readItem(ReportContext& context, Kind kindName) {
@@ -211,7 +208,8 @@ void readItem(ReportContext& context, Kind kindName) {
   }
   Value value = kind.render(item);
 
-  fixed::activateSheet(context, desc.integerField(line, kSheet));
+  claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell));
+  fixed::useSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <vector>
 
+#include "formats/file_input.h"
+
 #include "reports/core/onk140_report.h"
 
 namespace zel::reports {
@@ -53,7 +55,7 @@ void T140ToExcel::showStatus(const char* text, int statusImage) {
 }
 
 // The readers' progress: an empty text leaves the status text as it is.
-void T140ToExcel::updateStatus(std::string_view status, int progress) {
+void T140ToExcel::reportProgress(std::string_view status, int progress) {
   if (!status.empty()) {
     Status = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
     StatusChanged = true;
@@ -65,15 +67,14 @@ void T140ToExcel::updateStatus(std::string_view status, int progress) {
 void T140ToExcel::Execute() {
   Progress = 0;
   showStatus("Поиск файла...", 2);
-  QFile file(nativePath(start_.currentFile));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // The header and the image; what lies beyond a shorter file reads as zero.
+  const formats::InputFile file = formats::readInputFile(
+      QFile::encodeName(nativePath(start_.currentFile)).toStdString(), formats::kNoLimit, kOnk140ReportBytes);
+  if (file.fault != formats::InputFault::None) {
     FailReport(QStringLiteral("Ошибка доступа к файлу"));
     return;
   }
-  // The header and the image; what lies beyond a shorter file reads as zero.
-  const QByteArray read = file.read(static_cast<qint64>(kOnk140ReportBytes));
-  const std::vector<std::uint8_t> bytes(read.begin(), read.end());
-  file.close();
+  const std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.end());
 
   showStatus("Запуск MS Excel...", 2);
   StartExcel(QString::fromUtf8(kTemplateName));

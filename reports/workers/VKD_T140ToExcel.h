@@ -20,7 +20,7 @@ class T140ToExcel final : public ReportWorker {
   // at Progress when it is above −1; each reset once shown.
   void UpdateStatus();
   void showStatus(const char* text, int statusImage);
-  void updateStatus(std::string_view status, int progress) override;
+  void reportProgress(std::string_view status, int progress) override;
 
   bool StatusChanged = false;
   QString Status;

@@ -2,11 +2,13 @@
 
 #include <QDate>
 #include <QFile>
-#include <vector>
+#include <span>
+
+#include "formats/file_input.h"
+#include "formats/recorder_format.h"
 
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
-#include "reports/workers/excel_command.h"
 
 namespace zel::reports {
 
@@ -25,7 +27,7 @@ constexpr WorkerLook kLook{
 
 TOHKToExcel::TOHKToExcel(ReportWindow& window, ReportStart start) : ReportWorker(window, std::move(start), kLook) {}
 
-void TOHKToExcel::updateStatus(std::string_view status, int progress) {
+void TOHKToExcel::reportProgress(std::string_view status, int progress) {
   const QString text = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
   // An update that changes nothing (the fixed readers send one with every record) does not wait for the
   // main thread.
@@ -39,20 +41,21 @@ void TOHKToExcel::updateStatus(std::string_view status, int progress) {
 }
 
 void TOHKToExcel::Execute() {
-  const ReportDescription desc = reportDescriptionOf(start_.reportDesc);
+  const ReportDescription& desc = start_.reportDesc;
   // Line 0 names the template; without it the report ends before the workbook is touched.
   const std::string templateName = desc.field(0, 1);
   StartExcel(QString::fromUtf8(templateName));
   ActivateSheet(1);
 
-  QFile file(nativePath(start_.currentFile));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // As far as a DORMEX file reaches: what lies beyond its last identification item is no part of it.
+  const formats::InputFile file =
+      formats::readInputFile(QFile::encodeName(nativePath(start_.currentFile)).toStdString(), formats::kNoLimit,
+                             formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
+  if (file.fault != formats::InputFault::None) {
     FailReport(QStringLiteral("Файл не найден."));
     return;
   }
-  const QByteArray read = file.readAll();
-  file.close();
-  const std::vector<std::uint8_t> data(read.begin(), read.end());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
 
   const QDate today = QDate::currentDate();
   ReportContext ctx{desc,

@@ -14,7 +14,7 @@ class TOHKToExcel final : public ReportWorker {
 
  private:
   void Execute() override;
-  void updateStatus(std::string_view status, int progress) override;
+  void reportProgress(std::string_view status, int progress) override;
 
   // The status line as this worker last set it.
   QString shownStatus_;

@@ -5,19 +5,20 @@
 
 #include "platform/drives.h"
 #include "platform/main_thread_call.h"
+#include "reports/automation/application.h"
 #include "reports/automation/error.h"
+#include "reports/workers/report_failure.h"
 
 namespace zel::reports {
 
 QString reportNotOpenedText(const QString& storedFile) {
   return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
-         platform::driveLetterFilePath(storedFile);
+         QDir::toNativeSeparators(QDir::cleanPath(storedFile));
 }
 
 ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)
     : window_(window), start_(std::move(start)), look_(look) {
-  // The thread frees itself when its run ends; the destructor then runs on the main thread and releases
-  // the workbook there.
+  // The thread frees itself when its run ends; its workbook is let go on its own thread before that.
   connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -35,9 +36,10 @@ void ReportWorker::run() {
     // The window is gone: touch nothing of it.
   } catch (const std::exception& error) {
     try {
-      FailReport(QStringLiteral("Отчет не создан: ") + QString::fromUtf8(error.what()));
+      FailReport(reportFailureText(error));
     } catch (const platform::MainWindowGone&) {}
   }
+  connection_.release();
 }
 
 void ReportWorker::FailReport(const QString& statusText) {
@@ -48,8 +50,8 @@ void ReportWorker::FailReport(const QString& statusText) {
     window_.setGaugeVisible(false);
     window_.releaseExcelButton();
     window_.clearBusyFlag();
-    connection_.release();
   });
+  connection_.release();
 }
 
 void ReportWorker::StartExcel(const QString& templateName) {
@@ -60,30 +62,33 @@ void ReportWorker::StartExcel(const QString& templateName) {
       window_.setGaugeVisible(true);
       window_.setGaugeProgress(0);
     }
-    const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);
-    try {
-      connection_.openTemplate(path.toStdString());
-    } catch (const automation::AutomationError&) {
-      // The report goes on and ends at its first sheet: this report has no workbook to write into.
+  });
+  const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);
+  try {
+    connection_.openTemplate(path.toStdString(), start_.decimalSeparator);
+  } catch (const automation::AutomationError&) {
+    // The report goes on and ends at its first sheet: this report has no workbook to write into.
+    synchronize([&] {
       window_.showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка открытия книги Microsoft Excel!"),
                           ReportMessageIcon::Error);
-    }
-  });
+    });
+  }
 }
 
-void ReportWorker::ActivateSheet(int sheetIndex) {
-  synchronize([&] { connection_.activateSheet(sheetIndex); });
-}
+void ReportWorker::ActivateSheet(int sheetIndex) { connection_.activateSheet(sheetIndex); }
 
 void ReportWorker::writeCell(std::string_view from, std::string_view to, automation::Value value) {
-  synchronize([&] { connection_.writeCell(from, to, value); });
+  connection_.writeCell(from, to, value);
 }
 
 void ReportWorker::writeCells(std::string_view from, std::string_view to, automation::ValueArray values) {
-  synchronize([&] { connection_.writeCells(from, to, values); });
+  connection_.writeCells(from, to, std::move(values));
 }
 
 void ReportWorker::EndReport() {
+  // Stored on this thread before the window learns of the end, so that "done" means a stored file.
+  const auto stored = connection_.store();
+  connection_.release();
   synchronize([&] {
     window_.setStatusText(QString::fromUtf8(look_.doneText));
     if (look_.setsStatusIcon) window_.setStatusImage(0);
@@ -91,12 +96,10 @@ void ReportWorker::EndReport() {
     window_.setGaugeProgress(0);
     window_.setGaugeVisible(false);
     if (look_.releasesExcelButton) window_.releaseExcelButton();
-    const auto shown = connection_.show();
+    const bool opened = stored && automation::Application::instance().openWithDesktop(*stored);
     window_.playSound(QDir(nativePath(start_.programDir)).filePath(QStringLiteral("tada.wav")));
-    connection_.release();
-    if (shown && !shown->opened) {
-      window_.showMessage(QStringLiteral("Внимание!"),
-                          reportNotOpenedText(QString::fromStdString(shown->file.string())),
+    if (stored && !opened) {
+      window_.showMessage(QStringLiteral("Внимание!"), reportNotOpenedText(QString::fromStdString(stored->string())),
                           ReportMessageIcon::Information);
     }
   });

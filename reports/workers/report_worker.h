@@ -1,8 +1,8 @@
 #pragma once
 
 // What the two report workers share: a thread that frees itself when its run ends, the copy of the main
-// window's state that it was started with, its spreadsheet connection, and the main-thread methods through
-// which it reaches the window and the workbook. The workers differ only in the data of WorkerLook and in
+// window's state that it was started with, its spreadsheet connection (used on the worker's own thread), and
+// the main-thread methods through which it reaches the window. The workers differ only in the data of WorkerLook and in
 // what their Execute does.
 
 #include <QString>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 
+#include "reports/core/report_context.h"
 #include "reports/core/report_output.h"
 #include "reports/workers/report_window.h"
 #include "reports/workers/spreadsheet_connection.h"
@@ -22,8 +23,8 @@ struct ReportStart {
   QString currentFile;  // drive-letter or native form
   QString programDir;   // drive-letter or native form
   QStringList passportLines;
-  QStringList reportDesc;
-  char decimalSeparator = '.';
+  ReportDescription reportDesc;  // as the Excel command read it
+  char decimalSeparator = '.';   // the user's, for the readers' texts and the workbook's numbers
 };
 
 // The differences between the workers' copies of the main-thread methods.
@@ -36,7 +37,8 @@ struct WorkerLook {
   bool releasesExcelButton;
 };
 
-// The message for a stored report that no application opened; the path in drive-letter form.
+// The message for a stored report that no application opened; the path as this system names the file, so
+// that it can be pasted into a file manager or a terminal.
 QString reportNotOpenedText(const QString& storedFile);
 
 class ReportWorker : public QThread, protected ReportOutput {
@@ -52,16 +54,17 @@ class ReportWorker : public QThread, protected ReportOutput {
   // Runs `function` on the main thread and waits; MainWindowGone once the window is closed.
   void synchronize(const std::function<void()>& function);
 
-  // The main-thread methods.
+  // The report's steps. The window's part of each runs on the main thread in a synchronous call; the
+  // workbook is opened, written and stored on the worker's thread, so that a report never holds the window.
   void StartExcel(const QString& templateName);  // opens ProgramDir + templateName
   void ActivateSheet(int sheetIndex);
-  void EndReport();  // the end of a finished report: done text, gauge hidden, workbook shown, chime
+  void EndReport();  // the end of a finished report: done text, gauge hidden, workbook stored and shown, chime
   // The end of a report that failed: `statusText` in the status line with the error icon, the gauge hidden,
   // the Excel button released, BusyFlag cleared, the workbook let go unshown.
   void FailReport(const QString& statusText);
 
-  // ReportOutput for the readers: each goes through the synchronous call.
-  void activateSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
+  // ReportOutput for the readers: the writes go to the workbook on this thread.
+  void selectSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override;
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override;
 
@@ -71,7 +74,7 @@ class ReportWorker : public QThread, protected ReportOutput {
   ReportWindow& window_;  // main thread only
   const ReportStart start_;
   const WorkerLook look_;
-  SpreadsheetConnection connection_;  // main thread only
+  SpreadsheetConnection connection_;  // the worker's thread only
 
  private:
   void run() final;

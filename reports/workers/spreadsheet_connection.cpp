@@ -8,30 +8,28 @@
 
 namespace zel::reports {
 
-void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath) {
+void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePath, char decimalSeparator) {
   release();
   try {
-    workbook_ = automation::Application::instance().openWorkbook(templatePath);
+    workbook_ = automation::Application::instance().openWorkbook(templatePath, decimalSeparator);
   } catch (const automation::AutomationError& error) {
-    // What the status line says when the report then ends: the template as the user sees paths.
-    const std::string shown =
-        platform::driveLetterFilePath(QString::fromStdString(templatePath.string())).toStdString();
-    std::error_code missing;
-    openError_ = std::filesystem::is_regular_file(templatePath, missing)
-                     ? "шаблон " + shown + " не открывается как книга (" + error.what() + ")"
-                     : "нет шаблона " + shown;
+    // What the report ends with at its first sheet: a fault of the package is a template that is no workbook.
+    using Kind = automation::AutomationError::Kind;
+    openError_ = error.kind() == Kind::Other
+                     ? automation::AutomationError(Kind::NotAWorkbook, templatePath.string(), error.what())
+                     : error;
     throw;
   }
 }
 
 void SpreadsheetConnection::activateSheet(int sheetIndex) {
   // Only the workbook this report opened: with none, there is nothing to activate.
-  if (!workbook_) throw automation::AutomationError(openError_);
+  if (!workbook_) throw openError_;
   sheet_ = workbook_->worksheet(sheetIndex);
 }
 
 automation::Worksheet& SpreadsheetConnection::sheet() {
-  if (!sheet_) throw automation::AutomationError("нет выбранного листа");
+  if (!sheet_) throw automation::AutomationError("no worksheet selected");
   return *sheet_;
 }
 
@@ -43,7 +41,7 @@ void writeRange(std::string_view from, std::string_view to, Write&& write) {
   try {
     write();
   } catch (const automation::AutomationError& error) {
-    throw automation::AutomationError("ячейки " + std::string(from) + ":" + std::string(to) + ": " + error.what());
+    throw error.inRange(std::string(from) + ":" + std::string(to));
   }
 }
 
@@ -56,23 +54,22 @@ void SpreadsheetConnection::writeCell(std::string_view from, std::string_view to
   });
 }
 
-void SpreadsheetConnection::writeCells(std::string_view from, std::string_view to,
-                                       const automation::ValueArray& values) {
+void SpreadsheetConnection::writeCells(std::string_view from, std::string_view to, automation::ValueArray values) {
   writeRange(from, to, [&] {
     range_ = sheet().range(from, to);
-    range_->setValue(values);
+    range_->setValue(std::move(values));
   });
 }
 
-std::optional<SpreadsheetConnection::Shown> SpreadsheetConnection::show() {
+std::optional<std::filesystem::path> SpreadsheetConnection::store() {
   if (!workbook_) return std::nullopt;
-  Shown shown;
   try {
-    shown.file = workbook_->show(&shown.opened);
+    return workbook_->store();
   } catch (const automation::AutomationError& error) {
-    throw automation::AutomationError(std::string("книга не сохранена: ") + error.what());
+    using Kind = automation::AutomationError::Kind;
+    if (error.kind() == Kind::StoreFailed) throw;
+    throw automation::AutomationError(Kind::StoreFailed, {}, error.what());
   }
-  return shown;
 }
 
 void SpreadsheetConnection::release() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // A report's connection to the spreadsheet engine, in place of the application, workbook, worksheet and
-// range objects of spreadsheet automation. Used on the main thread only.
+// range objects of spreadsheet automation. Used by one thread at a time: the report worker's own.
 
 #include <filesystem>
 #include <memory>
@@ -9,30 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "reports/automation/error.h"
 #include "reports/automation/workbook.h"
 
 namespace zel::reports {
 
 class SpreadsheetConnection {
  public:
-  // Attaches to the application and opens a workbook from the template; AutomationError when the
-  // template is missing or not a workbook, and then there is no workbook.
-  void openTemplate(const std::filesystem::path& templatePath);
-  bool hasWorkbook() const { return workbook_ != nullptr; }
+  // Attaches to the application and opens a workbook from the template, with the user's decimal separator;
+  // AutomationError when the template is missing or not a workbook, and then there is no workbook.
+  void openTemplate(const std::filesystem::path& templatePath, char decimalSeparator);
 
   // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.
   void activateSheet(int sheetIndex);
   // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
   void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
-  void writeCells(std::string_view from, std::string_view to, const automation::ValueArray& values);
+  void writeCells(std::string_view from, std::string_view to, automation::ValueArray values);
 
-  // Visible = true: stores the workbook and opens it with the desktop; the stored file and whether an
-  // application took it. Nothing without a workbook.
-  struct Shown {
-    std::filesystem::path file;
-    bool opened = false;
-  };
-  std::optional<Shown> show();
+  // The storing half of Visible = true: stores the workbook under the reports folder and returns the file,
+  // for the desktop to open. Nothing without a workbook.
+  std::optional<std::filesystem::path> store();
 
   // Lets go of the workbook, the sheet and the range.
   void release();
@@ -43,7 +39,7 @@ class SpreadsheetConnection {
   std::shared_ptr<automation::Workbook> workbook_;
   std::optional<automation::Worksheet> sheet_;
   std::optional<automation::Range> range_;
-  std::string openError_;  // why the template did not open
+  automation::AutomationError openError_{"no template opened"};  // why the template did not open
 };
 
 }  // namespace zel::reports

@@ -1,6 +1,7 @@
 // The Excel command of the main window: what it refuses, what it reads from a DORMEX file, and reports made
 // from a click, one of every limiter type.
 
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+
 #include <filesystem>
 #include <fstream>
 
@@ -94,13 +96,13 @@ TEST_F(ExcelCommand, RefusesNoFileAndOtherExtensionsWithTheirMessages) {
 
 TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescription) {
   TForm_LMX_Main& form = makeWindow();
-  form.ReportDesc = QStringList{QStringLiteral("kept")};
+  form.ReportDesc = zel::reports::ReportDescription::fromWindows1251("kept");
   for (int line = 0; line < 17; ++line) form.PassportLines[line] = QStringLiteral("old");
   // Ends before the identification: every line empty, no type, no description.
   writeFile(QStringLiteral("short.dmx"), QByteArray(0x42000, 'A'));
   click(form, file(QStringLiteral("short.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Нет библиотеки."));
-  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   for (int line = 0; line < 16; ++line) EXPECT_EQ(form.PassportLines[line], QString()) << line;
   EXPECT_EQ(form.PassportLines[16], QStringLiteral("old"));
   EXPECT_TRUE(dialogs.questions().empty());
@@ -108,9 +110,50 @@ TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescriptio
   // A file that cannot be read changes nothing but the status line.
   click(form, file(QStringLiteral("gone.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Ошибка доступа к файлу"));
-  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("kept")});
+  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   QTest::qWait(50);
   EXPECT_TRUE(storedReports().isEmpty());
+}
+
+TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {
+  const auto fifo = [this](const QString& name) {
+    QFile::remove(file(name));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(name)).constData(), 0600), 0);
+  };
+  // Grows `name` (made when missing) to `size` bytes without writing them.
+  const auto sparse = [this](const QString& name, qint64 size) { ASSERT_TRUE(QFile::resize(file(name), size)); };
+  writeSample(QStringLiteral("ОНК-160С.dmx"), SampleKind::Dmx160C);
+  writeSample(QStringLiteral("ОНК-160Б.dmx"), SampleKind::Dmx160B);
+  writeSample(QStringLiteral("big.dmx"), SampleKind::Dmx160M);
+  sparse(QStringLiteral("big.dmx"), qint64{1} << 30);  // read only as far as a DORMEX file reaches
+  fifo(QStringLiteral("fifo.dmx"));
+  fifo(QStringLiteral("fifo.bin"));
+  fifo(QStringLiteral("tq160C.dll"));
+  QFile::remove(file(QStringLiteral("tq140.dll")));
+  writeFile(QStringLiteral("tq140.dll"), QByteArray());
+  sparse(QStringLiteral("tq140.dll"), 2 * 1024 * 1024);
+  fifo(QStringLiteral("Отчет РП ОНК-160Б.xltx"));
+  writeSample(QStringLiteral("ОНК-140.dmx"), SampleKind::Dmx140M);
+  const struct {
+    const char* file;
+    const char* status;  // the beginning of the status text the click ends with
+  } cases[] = {
+      {"fifo.dmx", "Ошибка доступа к файлу"},
+      {"fifo.bin", "Ошибка доступа к файлу"},
+      {"ОНК-160С.dmx", "Нет библиотеки."},
+      {"ОНК-140.dmx", "Описание отчета tq140.dll: 2097152 байт, больше предела 1048576 байт."},
+      {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона C:"},
+      {"big.dmx", "Отчет создан."},
+  };
+  TForm_LMX_Main& form = makeWindow();
+  for (const auto& c : cases) {
+    form.Label_Status->clear();
+    click(form, file(QString::fromUtf8(c.file)));
+    const QString status = QString::fromUtf8(c.status);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text().startsWith(status); }, 30000))
+        << c.file << ": " << form.Label_Status->text().toStdString();
+  }
+  EXPECT_EQ(storedReports(), QStringList{QStringLiteral("Отчет РП ОНК-160М1.xlsx")});
 }
 
 TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
@@ -140,7 +183,7 @@ TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
         << c.name << ": " << form.Label_Status->text().toStdString();
     if (c.typeText[0]) {
       EXPECT_EQ(form.PassportLines[0], QString::fromUtf8(c.typeText)) << c.name;
-      EXPECT_FALSE(form.ReportDesc.isEmpty()) << c.name;
+      EXPECT_GT(form.ReportDesc.lineCount(), 0) << c.name;
     }
     EXPECT_TRUE(storedReports().contains(QString::fromUtf8(c.report)))
         << c.name << ": " << storedReports().join(QLatin1Char(' ')).toStdString();

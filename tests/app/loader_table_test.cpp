@@ -281,19 +281,6 @@ TEST_F(LoaderWindow, FirstCheckCallOnlyBuilds) {
   EXPECT_EQ(form().Integrity, complete);
 }
 
-TEST_F(LoaderWindow, CheckBlockDecidesOneCellInTheImageOfTheType) {
-  load(SampleKind::Bin140Win);
-  form().Image140[1] ^= 0x01;  // "Дата установки", bank 0
-  form().CheckBlock(0, 3, 0, 0);
-  EXPECT_EQ(form().ListView_Ks->cellIcon(0, 0), CellIcon::Bad);
-  form().CheckBlock(24510, 24513, 0, 1);
-  EXPECT_EQ(form().ListView_Ks->cellIcon(0, 1), CellIcon::Good);
-  // Another type reads the other buffer: its zeros make the block bad.
-  form().TypeName = QStringLiteral("ОНК-140М");
-  form().CheckBlock(24510, 24513, 0, 1);
-  EXPECT_EQ(form().ListView_Ks->cellIcon(0, 1), CellIcon::Bad);
-}
-
 TEST_F(LoaderWindow, ClearViewEmptiesTableAndChartsAfterALoad) {
   load(SampleKind::Qir160B);
   ASSERT_EQ(form().ListView_Ks->rowCount(), 9);

@@ -53,7 +53,7 @@ TEST_F(MainWindow, StartsWithNothingLoaded) {
   const TForm_LMX_Main& form = makeWindow();
   EXPECT_EQ(form.ProgramDir, programDir);
   EXPECT_TRUE(form.TypeName.isEmpty());
-  EXPECT_TRUE(form.ReportDesc.isEmpty());
+  EXPECT_EQ(form.ReportDesc.lineCount(), 0);
   EXPECT_EQ(form.PassportLines, QStringList(17, QString()));
   EXPECT_FALSE(form.TypeChosen);
   EXPECT_EQ(form.SortColumn, 2);  // the file list was filled and sorted
@@ -136,14 +136,14 @@ class ClearView : public ProgramFolder {
     form.SetStatusImage(TForm_LMX_Main::kStatusError);
     form.Label_Status->setText(QStringLiteral("Ошибка открытия файла!"));
     form.Label_FileName->setText(QStringLiteral("a.qir"));
-    for (QLineEdit* edit : form.IdentificationEdits()) edit->setText(QStringLiteral("text"));
+    for (const auto& [line, edit] : form.IdentificationEdits()) edit->setText(QStringLiteral("text"));
     form.TypeName = QStringLiteral("ОНК-160М");
     std::fill(form.Image140.begin(), form.Image140.end(), 0x5A);
     std::fill(form.Image.begin(), form.Image.end(), 0xA5);
     form.BytesRead = 0x42000;
     form.TypeChosen = true;
     form.PassportLines[3] = QStringLiteral("line");
-    form.ReportDesc = QStringList{QStringLiteral("desc")};
+    form.ReportDesc = zel::reports::ReportDescription::fromWindows1251("desc");
     form.CurrentFile() = QStringLiteral("/data/a.qir");
     form.RecorderFormat() = 5;
     form.BusyFlag = 1;
@@ -180,7 +180,7 @@ TEST_F(ClearView, EmptiesTheView) {
   for (const BadgeWidgets& badge : kBadges) expectBadge(form, badge, false);
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Система готова к работе"));
   EXPECT_EQ(form.Label_FileName->text(), QStringLiteral("Файл не выбран"));
-  for (const QLineEdit* edit : form.IdentificationEdits())
+  for (const auto& [line, edit] : form.IdentificationEdits())
     EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
   EXPECT_TRUE(form.TypeName.isEmpty());
   EXPECT_EQ(form.Image140, std::vector<std::uint8_t>(26000, 0));
@@ -204,7 +204,7 @@ TEST_F(ClearView, LeavesImageFlagsFileAndBrowserAsTheyWere) {
   EXPECT_TRUE(form.TypeChosen);
   EXPECT_EQ(form.PassportLines[3], QStringLiteral("line"));
   EXPECT_EQ(form.PassportLines.size(), 17);
-  EXPECT_EQ(form.ReportDesc, QStringList{QStringLiteral("desc")});
+  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("desc"));
   EXPECT_EQ(form.CurrentFile(), QStringLiteral("/data/a.qir"));
   EXPECT_EQ(form.RecorderFormat(), 5);
   EXPECT_EQ(form.BusyFlag, 1);

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <map>
 
-#include "../logic/file_size_limit.h"
 #include "app/logic/recorder_saver.h"
+#include "file_size_limit.h"
 #include "formats/codepage.h"
 #include "formats/image_ident.h"
 #include "formats/recorder_file.h"
@@ -52,16 +52,26 @@ const EditText kEditTexts[] = {
 };
 static_assert(std::size(kEditTexts) == zel::formats::kEditableLineCount);
 
-QLineEdit* editOfLine(TForm_LMX_Main& form, PassportLine line) {
-  QLineEdit* const edits[] = {form.Edit_O_Marka, form.Edit_O_ZN,      form.Edit_O_KN,        form.Edit_K_Marka,
-                              form.Edit_K_ZN,    form.Edit_K_RN,      form.Edit_K_God,       form.Edit_K_A,
-                              form.Edit_K_Izg,   form.Edit_K_Vlad,    form.Edit_CO_Org,      form.Edit_CO_FIO,
-                              form.Edit_CO_NUd,  form.Edit_CO_DateUd, form.Edit_CO_DataSchit};
-  for (std::size_t i = 0; i < zel::formats::kEditableLineCount; ++i) {
-    if (zel::app::kSavedEditLines[i] == line) return edits[i];
-  }
-  return nullptr;
+// The edit of each line, as the form names them.
+std::map<PassportLine, QLineEdit*> editsOfLines(TForm_LMX_Main& form) {
+  return {{fmt::plLimiterBrand, form.Edit_O_Marka},
+          {fmt::plLimiterSerial, form.Edit_O_ZN},
+          {fmt::plLimiterNo2, form.Edit_O_KN},
+          {fmt::plCraneBrand, form.Edit_K_Marka},
+          {fmt::plCraneSerial, form.Edit_K_ZN},
+          {fmt::plCraneRegNo, form.Edit_K_RN},
+          {fmt::plCraneYear, form.Edit_K_God},
+          {fmt::plCraneGroup, form.Edit_K_A},
+          {fmt::plCraneMaker, form.Edit_K_Izg},
+          {fmt::plCraneOwner, form.Edit_K_Vlad},
+          {fmt::plServiceOrg, form.Edit_CO_Org},
+          {fmt::plOperator, form.Edit_CO_FIO},
+          {fmt::plCertificateNo, form.Edit_CO_NUd},
+          {fmt::plCertificateDate, form.Edit_CO_DateUd},
+          {fmt::plDiagnosticDate, form.Edit_CO_DataSchit}};
 }
+
+QLineEdit* editOfLine(TForm_LMX_Main& form, PassportLine line) { return editsOfLines(form).at(line); }
 
 const char* editText(PassportLine line) {
   for (const EditText& e : kEditTexts) {
@@ -236,7 +246,7 @@ TEST_F(SaveCommand, EveryTypeSavedInEveryOfferedFormatAndLoadedAgainKeepsImageAn
                                       << std::string(fmt::layoutOf(saved.format)->name));
       load(form, kind);
       std::map<int, QString> shownByLoad;
-      for (const auto line : zel::app::kSavedEditLines) shownByLoad[line] = editOfLine(form, line)->text();
+      for (const auto& [line, edit] : editsOfLines(form)) shownByLoad[line] = edit->text();
       fillEdits(form);
       const auto& memory = type == LimiterType::Onk140 ? form.Image140 : form.Image;
       const Bytes imageBefore = memory;

@@ -141,7 +141,7 @@ class Interop : public testing::Test {
     Application& application = Application::instance();
     application.setProgramFolder(folder->path());
     application.setOpener({});
-    auto workbook = application.openWorkbook(test::templatePath());
+    auto workbook = application.openWorkbook(test::templatePath(), '.');
     writes = new std::vector<Written>(reportWrites());
     for (const Written& w : *writes)
       workbook->worksheet(w.sheet).range(cellName(w.range.first), cellName(w.range.last)).setValue(w.values);
@@ -350,7 +350,7 @@ TEST(ZipReaders, PythonReadsEveryPartBack) {
   package.set("xl/worksheets/sheet1.xml", large);
   const test::TemporaryFolder folder;
   const auto path = folder.path() / "package.zip";
-  test::writeFile(path, package.write(100000, 1));  // the large part at the fastest level
+  test::writeFile(path, package.write({100000, 1, 6}));  // the large part at the fastest level
 
   const char* script =
       "import json, sys, zipfile\n"

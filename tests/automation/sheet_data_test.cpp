@@ -182,5 +182,24 @@ TEST(SheetParts, WhatIsNoWorksheetIsAnError) {
   }
 }
 
+TEST_F(SheetWrites, LargeSheetIsHandedOnInBoundedPieces) {
+  ValueArray values(20000, 30);
+  for (std::size_t r = 0; r < values.rows(); ++r)
+    for (std::size_t c = 0; c < values.columns(); ++c) values.at(r, c) = Value(std::to_string(r * c) + ".25");
+  write("A5", "AD20004", values);
+  std::string joined;
+  std::size_t pieces = 0, largest = 0;
+  sheet.write([&](std::string_view piece) {
+    ++pieces;
+    largest = std::max(largest, piece.size());
+    joined += piece;
+  });
+  EXPECT_GT(joined.size(), std::size_t{10} << 20);
+  EXPECT_GT(pieces, 20u);
+  EXPECT_LT(largest, std::size_t{1} << 20);
+  EXPECT_EQ(joined, sheet.text());
+  EXPECT_NE(joined.find(R"(<c r="AD20004"><v>579971.25</v></c></row></sheetData>)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zel::automation

@@ -1,6 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
 
 #include <thread>
 #include <vector>
@@ -41,6 +45,44 @@ TEST(NumberedStore, NeverReplacesAFileWhenReportsStoreAtOnce) {
     EXPECT_TRUE(std::filesystem::exists(temp.path() / std::string("R").append(std::to_string(n)).append(".xlsx")));
 }
 
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(NumberedStore, RemovesTemporariesThatAKilledStoreLeftButNotOnesInUse) {
+  TemporaryFolder temp;
+  test::writeFile(temp.path() / ".zel-store-a1B2c3", "killed before its rename");
+  test::writeFile(temp.path() / ".zel-store-not-a-temporary", "not of the store's pattern");
+  test::writeFile(temp.path() / ".zel-store-Xy9Zz0", "being written");
+  const int writing = ::open((temp.path() / ".zel-store-Xy9Zz0").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  storeNumbered(temp.path(), "R", ".xlsx", "x");
+  EXPECT_EQ(namesIn(temp.path()),
+            (std::vector<std::string>{".zel-store-Xy9Zz0", ".zel-store-not-a-temporary", "R1.xlsx"}));
+  ::close(writing);
+}
+
+TEST(NumberedStore, NamesThatFitTheFileSystemAreStoredWithoutADot) {
+  const struct {
+    std::string stem;
+    std::string stored;
+  } cases[] = {
+      {".", "1.xlsx"},
+      {"..Отчет", "Отчет1.xlsx"},
+      // 255 bytes with the number and the extension: the longest name a folder takes.
+      {std::string(249, 'a'), std::string(249, 'a') + "1.xlsx"},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder temp;
+    EXPECT_EQ(storeNumbered(temp.path(), c.stem, ".xlsx", "x"), temp.path() / c.stored) << c.stem;
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{c.stored});
+  }
+}
+
 TEST(NumberedStore, FailuresSayWhichFile) {
   TemporaryFolder temp;
   test::writeFile(temp.path() / "file", "x");
@@ -62,6 +104,9 @@ TEST(NumberedStore, FullDiskIsAnError) {
     ADD_FAILURE();
   } catch (const AutomationError& e) {
     EXPECT_STREQ(e.what(), "cannot store /reports/R1.xlsx: No space left on device (the disk is full)");
+    EXPECT_EQ(e.kind(), AutomationError::Kind::StoreFailed);
+    EXPECT_EQ(e.place(), "/reports/R1.xlsx");
+    EXPECT_EQ(e.number(), std::uint64_t{ENOSPC});
   }
   ::close(full);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "reports/automation/error.h"
 #include "reports/automation/workbook_document.h"
 #include "test_support.h"
@@ -20,6 +22,24 @@ std::string errorOf(std::string_view bytes) {
   } catch (const AutomationError& e) {
     return e.what();
   }
+}
+
+// The compressed bytes of every part of a zip file, by name, as its central directory places them.
+std::map<std::string, std::string> compressedParts(std::string_view zip) {
+  const auto field = [&](std::size_t at, int bytes) {
+    std::size_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(zip[at + i]);
+    return value;
+  };
+  std::map<std::string, std::string> parts;
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  for (std::size_t at = field(end + 16, 4); field(at, 4) == 0x02014b50;) {
+    const std::size_t compressed = field(at + 20, 4), nameSize = field(at + 28, 2), local = field(at + 42, 4);
+    const std::size_t data = local + 30 + field(local + 26, 2) + field(local + 28, 2);
+    parts[std::string(zip.substr(at + 46, nameSize))] = std::string(zip.substr(data, compressed));
+    at += 46 + nameSize + field(at + 30, 2) + field(at + 32, 2);
+  }
+  return parts;
 }
 
 class FromTemplate : public testing::Test {
@@ -66,6 +86,8 @@ TEST_F(FromTemplate, PartsNothingChangedAreByteIdentical) {
       continue;
     ASSERT_TRUE(package.contains(name)) << name;
     EXPECT_EQ(package.part(name), original.part(name)) << name;
+    // Copied as the template stored them, not inflated and deflated again.
+    EXPECT_EQ(compressedParts(document.save())[name], compressedParts(templateBytes())[name]) << name;
   }
   EXPECT_NE(package.part("xl/worksheets/sheet2.xml"), original.part("xl/worksheets/sheet2.xml"));
   EXPECT_EQ(package.names().size(), original.names().size() - 1);

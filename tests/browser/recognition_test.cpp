@@ -8,6 +8,7 @@
 
 #include "app/logic/recognition.h"
 #include "formats/checksum.h"
+#include "formats/probe_tables.h"
 
 namespace zel::app {
 namespace {
@@ -42,6 +43,17 @@ void spoil(std::vector<std::uint8_t>& bytes, const ProbeStage& stage, int count)
   for (int i = 0; i < count; ++i) ++bytes[static_cast<std::size_t>(stage.blocks[static_cast<std::size_t>(i)].offset)];
 }
 
+// The probes over the file at `path`, block by block as the selection runs them.
+int countBadBlocks(const QString& path, const ProbeStage& stage) {
+  return formats::countBadBlocks(
+      stage, [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(path, offset, length); });
+}
+
+std::optional<RecorderFormat> recogniseRecorderFile(const QString& path) {
+  return formats::firstPassingStage(
+      [&](std::int32_t offset, std::int32_t length) { return IsBlockChecksumBad(path, offset, length); });
+}
+
 class ProbeFile : public ::testing::Test {
  protected:
   QString write(const std::vector<std::uint8_t>& bytes) {
@@ -64,6 +76,7 @@ TEST_F(ProbeFile, EachTypeIsRecognisedByItsOwnBlocks) {
     const QString path = write(bytes);
     EXPECT_EQ(countBadBlocks(path, stage(i)), 0);
     EXPECT_EQ(recogniseRecorderFile(path), stage(i).format);
+    EXPECT_EQ(formats::recogniseRecorderBytes(bytes), stage(i).format);
   }
 }
 
@@ -96,6 +109,7 @@ TEST_F(ProbeFile, StagePassesBelowItsBadLimit) {
     const QString path = write(bytes);
     EXPECT_EQ(countBadBlocks(path, stage(c.stage)), c.spoiled);
     EXPECT_EQ(recogniseRecorderFile(path), c.format);
+    EXPECT_EQ(formats::recogniseRecorderBytes(bytes), c.format);
   }
 }
 

@@ -115,8 +115,8 @@ TEST(RingTable, EachRingHasItsPointerKind) {
     EXPECT_EQ(ring->dayByte, c.dayByte) << limiterTypeText(c.type);
   }
   EXPECT_EQ(std::get<PointerPair>(findRing(LimiterType::Onk160B, RingId::Operative)->pointer).at, 382);
-  EXPECT_EQ(std::get<PointerPair>(findRing(LimiterType::Onk160M, RingId::Operative)->pointer).describedWidth(), 8);
-  EXPECT_EQ(std::get<PointerPair>(findRing(LimiterType::Onk160M, RingId::Overload)->pointer).describedWidth(), 4);
+  EXPECT_EQ(std::get<PointerPair>(findRing(LimiterType::Onk160M, RingId::Operative)->pointer).valueSize, 4);
+  EXPECT_EQ(std::get<PointerPair>(findRing(LimiterType::Onk160M, RingId::Overload)->pointer).valueSize, 2);
   const auto& copies = std::get<VotedCopies>(findRing(LimiterType::Onk160C, RingId::Kds)->pointer);
   EXPECT_EQ(copies.at, (std::array<std::int32_t, 3>{234083, 234085, 234087}));
   EXPECT_EQ(copies.countedFrom, 232320);

@@ -91,23 +91,23 @@ TEST(EditLines, GrowTheListTo18AndKeepLines014) {
   lines[1] = QStringLiteral("7");
   lines[4] = QStringLiteral("17.05.2024");
   lines[7] = QStringLiteral("old");
-  std::array<QString, zel::formats::kEditableLineCount> texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = QStringLiteral("edit %1").arg(i);
+  const zel::app::LineText texts[] = {
+      {zel::formats::plLimiterNo2, QStringLiteral("second")},
+      {zel::formats::plCraneRegNo, QStringLiteral("new")},
+      {zel::formats::plDiagnosticDate, QStringLiteral("18.05.2024 10:00")},
+  };
 
   zel::app::putEditTexts(lines, texts);
   zel::app::putEditTexts(lines, texts);
 
-  // Lines in the order the edits are taken: 2, 3, 17, 5, 6, 7, 8, ..., 16.
-  const int editOfLine[18] = {-1, -1, 0, 1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 2};
-  ASSERT_EQ(lines.size(), 18);
-  EXPECT_EQ(lines[0], QStringLiteral("ОНК-160М"));
-  EXPECT_EQ(lines[1], QStringLiteral("7"));
-  EXPECT_EQ(lines[4], QStringLiteral("17.05.2024"));
-  for (int line = 0; line < 18; ++line) {
-    if (editOfLine[line] >= 0) {
-      EXPECT_EQ(lines[line], QStringLiteral("edit %1").arg(editOfLine[line])) << line;
-    }
-  }
+  QStringList expected(18, QString());
+  expected[0] = QStringLiteral("ОНК-160М");
+  expected[1] = QStringLiteral("7");
+  expected[4] = QStringLiteral("17.05.2024");
+  expected[7] = QStringLiteral("new");
+  expected[16] = QStringLiteral("18.05.2024 10:00");
+  expected[17] = QStringLiteral("second");
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(DormexLines, MadeFromTheImageOverWhatTheLinesHeld) {

@@ -93,7 +93,7 @@ class Onk160MWorkbook : public ::testing::Test {
     const ReportDescription desc = ReportDescription::fromWindows1251(formats::utf8ToCp1251(source));
     automation::Application::instance().setProgramFolder(folder->path());
     automation::Application::instance().setOpener({});
-    auto workbook = automation::Application::instance().openWorkbook(automation::test::templatePath());
+    auto workbook = automation::Application::instance().openWorkbook(automation::test::templatePath(), '.');
     test::WorkbookOutput out(workbook);
     ReportContext context{desc, *file, lines[formats::plTypeName], lines[formats::plDeviceByte], '.', {}, out};
     interpretDescription(context);

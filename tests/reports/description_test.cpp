@@ -49,7 +49,8 @@ TEST(ReportDescription, MissingLineOrFieldNamesWhere) {
   } catch (const DescriptionError& error) {
     EXPECT_EQ(error.line(), 2);
     EXPECT_EQ(error.field(), 3);
-    EXPECT_EQ(std::string(error.what()), "строка описания 3, поле 3: нет поля");
+    EXPECT_EQ(error.reason(), "нет поля");
+    EXPECT_EQ(std::string(error.what()), "строка описания 2, поле 3: нет поля");
   }
   EXPECT_THROW(desc.field(1, 0), DescriptionError);  // an empty line has no field at all
   EXPECT_THROW(desc.field(3, 0), DescriptionError);

@@ -76,7 +76,7 @@ Expected expected160C(const Sample& s) {
   const std::int64_t overload = s.offsetOf(RingId::Overload, s.listed(RingId::Overload).front());
   Expected cells{
       {"1!B4", text("ОНК-160С")},
-      {"1!B5", number(s.file.image.identity.versionByte)},
+      {"1!B5", text(std::to_string(s.file.image.identity.versionByte))},  // a code, formatted as Text
       {"1!B24", number(std::max(s.u16(232518), s.u16(232518 + 332)))},
       {"2!B5", number(s.u16(overload) * 0.01)},
       {"2!D5", number(s.u8(overload + 4))},
@@ -189,7 +189,7 @@ class EndToEnd : public testing::TestWithParam<TypeReport> {
       const Sample sample{tools::makeSampleFile(type.kind, 11, type.damage)};
       const std::string source = readText(std::filesystem::path(ZEL_DESCRIPTIONS) / type.description);
       const ReportDescription desc = ReportDescription::fromWindows1251(formats::utf8ToCp1251(source));
-      auto workbook = automation::Application::instance().openWorkbook(templateFor(desc));
+      auto workbook = automation::Application::instance().openWorkbook(templateFor(desc), '.');
       WorkbookOutput out(workbook);
       const std::string typeText(formats::limiterTypeText(sample.file.image.type == formats::LimiterType::Onk140M
                                                               ? formats::LimiterType::Onk140

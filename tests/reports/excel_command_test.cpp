@@ -1,4 +1,4 @@
-#include "reports/workers/excel_command.h"
+#include "reports/excel_command.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,15 @@ namespace zel::reports {
 namespace {
 
 namespace fs = std::filesystem;
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// The fields of every line of a description that was read.
+Lines linesOf(const std::optional<ReportDescription>& desc) {
+  Lines lines;
+  for (int line = 0; desc && line < desc->lineCount(); ++line) lines.push_back(desc->fields(line));
+  return lines;
+}
 
 class Folder {
  public:
@@ -126,8 +135,8 @@ TEST(ExcelCommand, ReadsADescriptionWholeAndUnscrambled) {
   const auto scrambled = [](const std::string& plain) { return std::get<std::string>(scrambleDescription(plain)); };
 
   folder.write("lines.dll", scrambled(ansi("ОНК-160С\tОтчет.xltx\r\nitems\rx\t1\t0\tInt\nlast\t")));
-  EXPECT_EQ(readReportDescription(folder.native("lines.dll")),
-            (QStringList{QString::fromUtf8("ОНК-160С\tОтчет.xltx"), "items", "x\t1\t0\tInt", "last\t"}));
+  EXPECT_EQ(linesOf(readReportDescription(folder.native("lines.dll"))),
+            (Lines{{"ОНК-160С", "Отчет.xltx"}, {"items"}, {"x", "1", "0", "Int"}, {"last", ""}}));
 
   // Longer than any fixed buffer would hold: read whole.
   std::string longText;
@@ -136,15 +145,15 @@ TEST(ExcelCommand, ReadsADescriptionWholeAndUnscrambled) {
   folder.write("long.dll", scrambled(longText));
   const auto longDesc = readReportDescription(folder.native("long.dll"));
   ASSERT_TRUE(longDesc);
-  ASSERT_EQ(longDesc->size(), 2000);
-  EXPECT_EQ(longDesc->back(), "line\t1999");
+  ASSERT_EQ(longDesc->lineCount(), 2000);
+  EXPECT_EQ(longDesc->fields(1999), (std::vector<std::string>{"line", "1999"}));
 
   // A byte that unscrambles to NUL ends the text.
   folder.write("nul.dll", scrambled("first\r\nsecond") + static_cast<char>(*scrambleByte(0)) + scrambled("after"));
-  EXPECT_EQ(readReportDescription(folder.native("nul.dll")), (QStringList{"first", "second"}));
+  EXPECT_EQ(linesOf(readReportDescription(folder.native("nul.dll"))), (Lines{{"first"}, {"second"}}));
 
   folder.write("empty.dll", std::string());
-  EXPECT_EQ(readReportDescription(folder.native("empty.dll")), QStringList());
+  EXPECT_EQ(linesOf(readReportDescription(folder.native("empty.dll"))), Lines());
 
   EXPECT_FALSE(readReportDescription(folder.native("missing.dll")));
 }

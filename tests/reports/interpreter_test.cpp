@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,10 @@ void readField9(ReportContext& ctx) {
   ++ctx.lineIndex;
 }
 
-const TypeWord kTable[] = {{"Int", writeLineCell},
-                           {"Three", consumeThree},
-                           {"Fixed", showOwnStatus},
-                           {"Field9", readField9},
-                           {"None", nullptr}};
+void runOutOfMemory(ReportContext&) { throw std::bad_alloc(); }
+
+const TypeWord kTable[] = {{"Int", writeLineCell},   {"Huge", runOutOfMemory}, {"Three", consumeThree},
+                           {"Fixed", showOwnStatus}, {"Field9", readField9},   {"None", nullptr}};
 
 std::string description(const std::vector<std::string>& items) {
   std::string text = "head\tt.xltx\r\nsecond\r\n";
@@ -111,6 +111,32 @@ TEST(Interpreter, ALineWithoutATypeFieldEndsTheReportNamingIt) {
       EXPECT_EQ(error.field(), c.field);
     }
     EXPECT_NE(f.out.events.back().kind, Recorded::Kind::Sheet);  // sheet 1 is not activated on an error
+  }
+}
+
+TEST(Interpreter, RunningOutOfMemoryEndsTheReportNamingTheLine) {
+  ReaderFixture f(description({"x\t\t\tInt", "x\t\t\tHuge"}));
+  try {
+    interpretDescription(f.ctx, kTable);
+    ADD_FAILURE() << "no error";
+  } catch (const DescriptionError& error) {
+    EXPECT_EQ(error.line(), 3);
+    EXPECT_EQ(error.field(), -1);
+    EXPECT_EQ(error.reason(), "не хватило памяти");
+  }
+}
+
+TEST(Interpreter, FixedReadersBuildTablesOnlyForTheRecordsTheDataHolds) {
+  // An empty data file holds no record of any ring: each reader still writes all its ranges, but with tables
+  // of no rows, bar the ONK-160Б coordinate tables, whose entries are counted rather than checked (240 cells).
+  for (const char* word : {"Oper160C", "Oper160B", "Oper140"}) {
+    ReaderFixture f(description({std::string("x\t\t\t") + word}));
+    interpretDescription(f.ctx);
+    std::size_t cells = 0;
+    const auto writes = f.out.only(Recorded::Kind::Cells);
+    for (const Recorded& event : writes) cells += event.values.rows() * event.values.columns();
+    EXPECT_FALSE(writes.empty()) << word;
+    EXPECT_LE(cells, 240u) << word;
   }
 }
 

@@ -162,7 +162,8 @@ TEST(LoadOper160C, OperativeColumnsTakeTheirBytes) {
   FixedRun run(image.bytes);
   loadOper160C(run.context);
   const ValueArray& operative = run.table(kOperative);
-  ASSERT_EQ(operative.rows(), 7293u);
+  // As many rows as records begin within the 0x42000-byte image: those past it can be no good record.
+  ASSERT_EQ(operative.rows(), 7260u);
   ASSERT_EQ(operative.columns(), 61u);
   const std::vector<std::string> texts = {
       "14.05.26 09:08:07", "-12.34", "100", "655.35", "-5", "0.01", "99", "1.2", "3", "-1"};

@@ -9,8 +9,15 @@
 #include <iterator>
 #include <string>
 
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <vector>
 #include "formats/codepage.h"
+
 #include "reports/automation/workbook_document.h"
+#include "reports/automation/zip_package.h"
 #include "reports/core/report_context.h"
 #include "reports/core/scrambling.h"
 
@@ -120,6 +127,147 @@ TEST(ProgramFiles, TemplatesOpenInLibreOfficeAndOpenpyxl) {
       0)
       << output;
   EXPECT_EQ(output, "Марка крана|Вылет, м|landscape|Страница &P из &N|$5:$6|9.0|A7\n");
+  fs::remove_all(folder);
+}
+
+// A source line's fields, every TAB counted.
+std::vector<std::string> sourceFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+// A cell format as the source names it: its number format and its flags, sorted.
+struct Look {
+  std::string format = "General";
+  std::set<std::string> flags;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Look& look) {
+  out << look.format;
+  for (const std::string& flag : look.flags) out << " " << flag;
+  return out;
+}
+
+// The cell formats of a built package's styles part, by index, in the source's words.
+std::vector<Look> builtLooks(const std::string& stylesXml) {
+  pugi::xml_document styles;
+  EXPECT_TRUE(styles.load_string(stylesXml.c_str()));
+  const pugi::xml_node root = styles.document_element();
+  std::map<unsigned, std::string> formats{{0, "General"}, {49, "@"}};
+  for (const pugi::xml_node f : root.child("numFmts").children("numFmt"))
+    formats[f.attribute("numFmtId").as_uint()] = f.attribute("formatCode").value();
+  std::vector<std::string> boldFonts;
+  for (const pugi::xml_node font : root.child("fonts").children("font"))
+    boldFonts.push_back(font.child("b") ? "bold" : "");
+  std::vector<Look> looks;
+  for (const pugi::xml_node xf : root.child("cellXfs").children("xf")) {
+    Look look;
+    look.format = formats.at(xf.attribute("numFmtId").as_uint());
+    if (!boldFonts.at(xf.attribute("fontId").as_uint()).empty()) look.flags.insert("bold");
+    if (xf.attribute("borderId").as_uint() != 0) look.flags.insert("border");
+    if (xf.attribute("fillId").as_uint() >= 2) look.flags.insert("grey");
+    const pugi::xml_node alignment = xf.child("alignment");
+    const std::string horizontal = alignment.attribute("horizontal").value();
+    if (!horizontal.empty()) look.flags.insert(horizontal);
+    if (alignment.attribute("wrapText").as_bool()) look.flags.insert("wrap");
+    looks.push_back(look);
+  }
+  return looks;
+}
+
+// What a built cell holds, in the words of a source line: its text ("" when empty), and its format.
+struct BuiltCell {
+  std::string text;
+  Look look;
+};
+
+std::map<std::string, BuiltCell> builtCells(const std::string& sheetXml, const std::vector<Look>& looks) {
+  pugi::xml_document sheet;
+  EXPECT_TRUE(sheet.load_string(sheetXml.c_str()));
+  std::map<std::string, BuiltCell> cells;
+  for (const pugi::xml_node row : sheet.document_element().child("sheetData").children("row")) {
+    for (const pugi::xml_node c : row.children("c")) {
+      BuiltCell& cell = cells[c.attribute("r").value()];
+      cell.look = looks.at(c.attribute("s").as_uint());
+      cell.text =
+          std::string(c.attribute("t").value()) == "inlineStr" ? c.child("is").child_value("t") : c.child_value("v");
+    }
+  }
+  return cells;
+}
+
+// Every "cell" line of every template source is in the built template as it stands: its text (or an
+// empty cell), its style's number format and flags. An empty text field keeps the style in its place.
+TEST(ProgramFiles, TemplatesHoldEveryCellAsTheirSourcesWriteIt) {
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(kSources / "templates")) {
+    const fs::path built = kProgram / entry.path().filename().replace_extension(".xltx");
+    SCOPED_TRACE(built.string());
+    const auto package = automation::ZipPackage::read(readFile(built));
+    const std::vector<Look> looks = builtLooks(package.part("xl/styles.xml"));
+    std::map<std::string, Look> styles;
+    std::map<std::string, BuiltCell> cells;
+    int sheet = 0;
+    std::istringstream source(readFile(entry.path()));
+    for (std::string line; std::getline(source, line);) {
+      if (line.empty() || line.front() == '#') continue;
+      const auto fields = sourceFields(line);
+      if (fields[0] == "style") {
+        Look& look = styles[fields[1]];
+        look.format = fields[2];
+        look.flags.insert(fields.begin() + 3, fields.end());
+      } else if (fields[0] == "sheet") {
+        ++sheet;
+        cells = builtCells(package.part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml"), looks);
+      } else if (fields[0] == "cell") {
+        const auto cell = cells.find(fields[1]);
+        ASSERT_NE(cell, cells.end()) << line;
+        // A plain number in the source is stored as a number; the engine writes 7 for "7".
+        EXPECT_EQ(cell->second.text, fields[2]) << line;
+        EXPECT_EQ(cell->second.look, fields.size() > 3 ? styles.at(fields[3]) : Look()) << line;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
+}
+
+// Each template printed to PDF by LibreOffice: every header and note prints in whole words (its column is
+// wide enough, the note lies inside the print area), and no text is set smaller than 7 pt.
+TEST(ProgramFiles, TemplatesPrintInWholeWordsAndReadableSizes) {
+  if (run("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice Calc or pdftotext is not installed";
+  const fs::path folder = fs::temp_directory_path() / ("zel-print-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::string command = "soffice --headless --norestore " +
+                        quote("-env:UserInstallation=file://" + (folder / "profile").string()) +
+                        " --convert-to pdf --outdir " + quote(folder.string());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSources / "templates")) {
+    const std::string name = entry.path().stem().string();
+    names.push_back(name);
+    fs::copy_file(kProgram / (name + ".xltx"), folder / (name + ".xlsx"));
+    command += " " + quote((folder / (name + ".xlsx")).string());
+  }
+  std::string output;
+  run(command + " 2>&1", &output);
+  ASSERT_EQ(names.size(), 5u);
+  for (const std::string& name : names) {
+    std::string faults;
+    const fs::path pdf = folder / (name + ".pdf");
+    ASSERT_TRUE(fs::exists(pdf)) << output;
+    run(quote(ZEL_PYTHON3) + " " + quote(ZEL_PRINT_CHECK) + " " + quote(pdf.string()) + " " +
+            quote((kSources / "templates" / (name + ".txt")).string()) + " 2>&1",
+        &faults);
+    EXPECT_EQ(faults, "") << name;
+  }
   fs::remove_all(folder);
 }
 

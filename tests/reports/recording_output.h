@@ -23,7 +23,7 @@ struct Recorded {
 
 class RecordingOutput final : public ReportOutput {
  public:
-  void activateSheet(int sheetIndex) override { events.push_back({Recorded::Kind::Sheet, sheetIndex, {}, {}, {}}); }
+  void selectSheet(int sheetIndex) override { events.push_back({Recorded::Kind::Sheet, sheetIndex, {}, {}, {}}); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
     events.push_back({Recorded::Kind::Cell, 0, std::string(from), std::string(to), std::move(value)});
   }
@@ -32,7 +32,7 @@ class RecordingOutput final : public ReportOutput {
     event.values = std::move(values);
     events.push_back(std::move(event));
   }
-  void updateStatus(std::string_view status, int progress) override {
+  void reportProgress(std::string_view status, int progress) override {
     events.push_back({Recorded::Kind::Status, progress, std::string(status), {}, {}});
   }
 

@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
+#include "formats/codepage.h"
 #include "report_worker_fixture.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
@@ -133,7 +135,9 @@ TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
   runToEnd(new T140ToExcel(window, startFor(folder, bin)));
   ASSERT_FALSE(window.calls.isEmpty());
   EXPECT_TRUE(window.calls.back().startsWith("message Внимание!")) << window.calls.back().toStdString();
-  EXPECT_TRUE(window.calls.back().contains(QString::fromUtf8("Отчет РП ОНК-140К1.xlsx")));
+  // The path as this system names the file, to be pasted into a file manager or a terminal.
+  const QString stored = QString::fromStdString((folder.reports() / fs::u8path("Отчет РП ОНК-140К1.xlsx")).string());
+  EXPECT_TRUE(window.calls.back().endsWith("\n" + stored)) << window.calls.back().toStdString();
 }
 
 TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
@@ -158,7 +162,32 @@ TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
 // ---- the description-driven worker
 
 ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
-  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, desc, '.'};
+  return {QString::fromStdString(file.string()),
+          folder.native(),
+          {"ОНК-160С", "33"},
+          ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
+          '.'};
+}
+
+TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 6).bytes);
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 6).bytes);
+  std::atomic<int> entries = 0, onMainThread = 0;
+  automation::Application::instance().setEntryWatch([&] {
+    ++entries;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
+  });
+  RecordingWindow window;
+  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+  const QStringList desc{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x20\t0\tChar\t4\t\t1\tB4\tB4\t\t\t"};
+  runToEnd(new TOHKToExcel(window, dormexStart(folder, dmx, desc)));
+  automation::Application::instance().setEntryWatch(nullptr);
+  EXPECT_EQ(storedReports(folder).size(), 2u);
+  EXPECT_GT(entries, 20);  // opened, sheets selected, cells and the ring written, stored: twice
+  EXPECT_EQ(onMainThread, 0);
 }
 
 TEST(TOHKToExcel, ShortDescriptionMakesAnEmptyReport) {
@@ -199,14 +228,20 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
     QString status;
   };
   const Case cases[] = {
-      {{}, "строка описания 1: нет такой строки"},
-      {{"ОНК-160С"}, "строка описания 1, поле 1: нет поля"},
+      // Lines and fields counted from 0, as the README counts them.
+      {{}, "строка описания 0: нет такой строки"},
+      {{"ОНК-160С"}, "строка описания 0, поле 1: нет поля"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t1\t0\tUnknown", "x\t1"},
-       "строка описания 4, поле 3: нет поля"},
-      // A cell name the workbook rejects: the range is named (the engine's own words follow).
+       "строка описания 3, поле 3: нет поля"},
+      // Cell names and ranges are checked before the workbook is touched, and refused in the program's words.
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tZZZZZ1\tZZZZZ1\t\t\t"},
-       "ячейки ZZZZZ1:ZZZZZ1: "},
-      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон "},
+       "строка описания 2, поле 7: диапазон ZZZZZ1:ZZZZZ1: \"ZZZZZ1\" не имя ячейки листа"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tA1\tXFD1048576\t\t\t"},
+       "строка описания 2, поле 7: диапазон A1:XFD1048576: 17179869184 ячеек, больше предела 1048576 ячеек"},
+      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон C:"},
+      {{"ОНК-160С\tmissing.xltx"}, "нет шаблона C:"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t9\tA1\tA1\t\t\t"},
+       "в книге нет листа 9"},
   };
   for (const Case& c : cases) {
     ProgramFolder folder;

@@ -53,10 +53,11 @@ TEST(Scrambling, RefusesAnUnreachableByteNamingLineAndColumn) {
     int line, column, byte;
   };
   const Case cases[] = {
-      {"ab\x01", 1, 3, 1},
-      {"a\r\nb\nc\rd\x02", 4, 2, 2},
-      {"a\tb\t\x03", 1, 5, 3},
-      {std::string("a\r\nxy\0", 6), 2, 3, 0},
+      // Lines from 0, as descriptions count them; columns from 1.
+      {"ab\x01", 0, 3, 1},
+      {"a\r\nb\nc\rd\x02", 3, 2, 2},
+      {"a\tb\t\x03", 0, 5, 3},
+      {std::string("a\r\nxy\0", 6), 1, 3, 0},
   };
   for (const Case& c : cases) {
     const auto result = scrambleDescription(c.plain);

@@ -16,14 +16,14 @@ class WorkbookOutput final : public ReportOutput {
   explicit WorkbookOutput(std::shared_ptr<automation::Workbook> workbook)
       : workbook_(std::move(workbook)), sheet_(workbook_->worksheet(1)) {}
 
-  void activateSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
+  void selectSheet(int sheetIndex) override { sheet_ = workbook_->worksheet(sheetIndex); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
     sheet_.range(from, to).setValue(value);
   }
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
     sheet_.range(from, to).setValue(values);
   }
-  void updateStatus(std::string_view, int) override { ++statusUpdates; }
+  void reportProgress(std::string_view, int) override { ++statusUpdates; }
 
   long statusUpdates = 0;
 

@@ -21,13 +21,16 @@ int main(int argc, char** argv) {
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
-    const std::string bytes = zel::tools::buildTemplate(zel::tools::parseTemplateSource(text));
+    const std::string bytes = zel::tools::buildTemplate(zel::tools::parseTemplateSource(text, argv[1]));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
       std::cerr << argv[2] << ": cannot be written\n";
       return 1;
     }
+  } catch (const zel::tools::TemplateSourceError& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << argv[1] << ": " << error.what() << "\n";
     return 1;

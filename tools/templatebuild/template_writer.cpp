@@ -20,6 +20,18 @@ constexpr std::string_view kPackageRelationships = "http://schemas.openxmlformat
 // The first number format id that a workbook may define itself.
 constexpr std::uint32_t kFirstCustomFormat = 164;
 
+// Printing. Every text is set at 10 pt; a sheet is fitted to one page wide only while that keeps its text
+// at 7.2 pt or more (a little above the 7 pt that stays readable, as the widths below are estimates). A
+// wider sheet prints at 80 % (8 pt), in pages read across, then down.
+constexpr double kSmallestFitScale = 0.72;
+constexpr int kWideSheetScale = 80;
+constexpr double kDefaultColumnWidth = 8.43;  // characters, where a column has no width of its own
+// A character of column width: the widest digit of the default font with the cell's padding, 10 pt Arial
+// 7 pixels at 96 dpi, the DejaVu Sans that stands in for Arial where it is missing about 8.5 (6.4 pt).
+constexpr double kPointsPerCharacter = 6.4;
+constexpr double kMarginInches = 0.5;  // left and right
+constexpr double kA4ShortPoints = 595.3, kA4LongPoints = 841.9;
+
 std::string number(double value) {
   std::string text;
   automation::appendXmlNumber(text, value);
@@ -96,11 +108,21 @@ std::string workbook(const TemplateSource& source) {
   out += "</sheets>";
   std::string names;
   for (std::size_t i = 0; i < source.sheets.size(); ++i) {
-    const auto& rows = source.sheets[i].printRows;
-    if (!rows) continue;
+    const TemplateSheet& sheet = source.sheets[i];
+    if (!sheet.printRows && !sheet.printColumns) continue;
+    std::string titles;
+    if (const auto& columns = sheet.printColumns) {
+      titles += quotedSheetName(sheet.name) + "!$";
+      automation::appendColumnName(titles, columns->first);
+      titles += ":$";
+      automation::appendColumnName(titles, columns->second);
+    }
+    if (const auto& rows = sheet.printRows) {
+      if (!titles.empty()) titles += ',';
+      titles += quotedSheetName(sheet.name) + "!$" + std::to_string(rows->first) + ":$" + std::to_string(rows->second);
+    }
     names += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + std::to_string(i) + "\">";
-    xml::appendText(names, quotedSheetName(source.sheets[i].name) + "!$" + std::to_string(rows->first) + ":$" +
-                               std::to_string(rows->second));
+    xml::appendText(names, titles);
     names += "</definedName>";
   }
   if (!names.empty()) out += "<definedNames>" + names + "</definedNames>";
@@ -180,6 +202,27 @@ std::string styles(const TemplateSource& source) {
 // A text that is a plain number ("12", "-0.5") is stored as a number.
 std::optional<double> plainNumber(std::string_view text) { return automation::numberFromText(text, "."); }
 
+// The width in points of the columns that the sheet uses, as printed at full size.
+double printedWidth(const TemplateSheet& sheet) {
+  std::uint32_t used = 0;
+  for (const TemplateCell& cell : sheet.cells) used = std::max(used, cell.where.column + 1);
+  for (const TemplateColumn& column : sheet.columns) used = std::max(used, column.last + 1);
+  double characters = 0;
+  for (std::uint32_t c = 0; c < used; ++c) {
+    double width = kDefaultColumnWidth;
+    for (const TemplateColumn& column : sheet.columns)
+      if (c >= column.first && c <= column.last) width = column.width;
+    characters += width;
+  }
+  return characters * kPointsPerCharacter;
+}
+
+// Whether the sheet prints one page wide with its text no smaller than the smallest fitted size.
+bool fitsOnePageWide(const TemplateSheet& sheet) {
+  const double paper = sheet.landscape ? kA4LongPoints : kA4ShortPoints;
+  return (paper - 2 * 72 * kMarginInches) >= kSmallestFitScale * printedWidth(sheet);
+}
+
 void sheetView(std::string& out, const TemplateSheet& sheet, bool first) {
   out += "<sheetViews><sheetView";
   if (first) out += " tabSelected=\"1\"";
@@ -203,7 +246,8 @@ void sheetView(std::string& out, const TemplateSheet& sheet, bool first) {
 std::string worksheet(const TemplateSheet& sheet, bool first) {
   std::string out(kDeclaration);
   out += "<worksheet xmlns=\"" + std::string(kMain) + "\" xmlns:r=\"" + std::string(kRelationships) + "\">";
-  out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+  const bool fitted = fitsOnePageWide(sheet);
+  if (fitted) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
   sheetView(out, sheet, first);
   out += "<sheetFormatPr defaultRowHeight=\"12.75\"/>";
   if (!sheet.columns.empty()) {
@@ -254,13 +298,25 @@ std::string worksheet(const TemplateSheet& sheet, bool first) {
     }
     out += "</mergeCells>";
   }
-  out += "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.7\" header=\"0.3\" footer=\"0.3\"/>";
-  out += "<pageSetup paperSize=\"9\" fitToWidth=\"1\" fitToHeight=\"0\" orientation=\"";
+  out += "<pageMargins left=\"" + number(kMarginInches) + "\" right=\"" + number(kMarginInches) +
+         "\" top=\"0.6\" bottom=\"0.7\" header=\"0.3\" footer=\"0.3\"/>";
+  out += "<pageSetup paperSize=\"9\"";
+  out += fitted ? " fitToWidth=\"1\" fitToHeight=\"0\""
+                : " scale=\"" + std::to_string(kWideSheetScale) + "\" pageOrder=\"overThenDown\"";
+  out += " orientation=\"";
   out += sheet.landscape ? "landscape" : "portrait";
   out += "\"/>";
   out += "<headerFooter><oddFooter>";
   xml::appendText(out, "&CСтраница &P из &N");
   out += "</oddFooter></headerFooter>";
+  if (!sheet.columnBreaks.empty()) {
+    const std::string count = std::to_string(sheet.columnBreaks.size());
+    out += "<colBreaks count=\"" + count + "\" manualBreakCount=\"" + count + "\">";
+    for (const std::uint32_t column : sheet.columnBreaks)
+      out += "<brk id=\"" + std::to_string(column) + "\" max=\"" + std::to_string(automation::kMaxRows - 1) +
+             "\" man=\"1\"/>";
+    out += "</colBreaks>";
+  }
   out += "</worksheet>";
   return out;
 }

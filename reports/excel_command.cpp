@@ -1,4 +1,4 @@
-#include "reports/workers/excel_command.h"
+#include "reports/excel_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "formats/file_input.h"
 #include "formats/passport.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_format.h"
-#include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "reports/core/report_context.h"
 #include "reports/core/scrambling.h"
@@ -34,12 +34,12 @@ ReportFileKind reportFileKind(const QString& fileName) {
 }
 
 std::optional<QStringList> readDormexIdentification(const QString& nativePath) {
-  QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   // A written DORMEX file ends with its last identification item.
-  const QByteArray head = file.read(formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                            static_cast<std::size_t>(head.size()));
+  const formats::InputFile file = formats::readInputFile(QFile::encodeName(nativePath).toStdString(), formats::kNoLimit,
+                                                         formats::layoutOf(formats::RecorderFormat::DmxFile)->fileSize);
+  if (file.fault != formats::InputFault::None) return std::nullopt;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                            file.bytes.size());
   const auto items = formats::readRecorderFile(bytes, formats::RecorderFormat::DmxFile, {});
   QStringList lines;
   for (int line = 0; line < kDormexLines; ++line) {
@@ -66,28 +66,19 @@ QString reportDescriptionName(const QString& programDirNative, const QString& ty
   return none;
 }
 
-std::optional<QStringList> readReportDescription(const QString& nativePath) {
-  QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray stored = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  const std::string text =
-      DescrambleReportLibrary(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())));
-  const ReportDescription desc = ReportDescription::fromWindows1251(text);
-  QStringList lines;
-  for (int line = 0; line < desc.lineCount(); ++line) {
-    QStringList fields;
-    for (const std::string& field : desc.fields(line)) fields << QString::fromStdString(field);
-    lines << fields.join(QLatin1Char('\t'));
+std::optional<ReportDescription> readReportDescription(const QString& nativePath, DescriptionUnread* why) {
+  const formats::InputFile file =
+      formats::readInputFile(QFile::encodeName(nativePath).toStdString(), kDescriptionSizeLimit);
+  if (file.fault != formats::InputFault::None) {
+    if (why != nullptr) *why = {file.fault, file.size};
+    return std::nullopt;
   }
-  return lines;
+  return ReportDescription::fromWindows1251(DescrambleReportLibrary(file.bytes));
 }
 
-ReportDescription reportDescriptionOf(const QStringList& lines) {
-  // Every line ends with a break, so that an empty last line stays a line.
-  QString text;
-  for (const QString& line : lines) text += line + QLatin1Char('\n');
-  return ReportDescription::fromWindows1251(platform::toAnsi(text).toStdString());
+QString descriptionTooLargeText(const QString& name, std::uint64_t size) {
+  return QStringLiteral("Описание отчета %1: %2 байт, больше предела %3 байт.")
+      .arg(name, QString::number(size), QString::number(kDescriptionSizeLimit));
 }
 
 }  // namespace zel::reports

@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
+#include "formats/file_input.h"
 #include "reports/core/report_context.h"
 
 namespace zel::reports {
@@ -30,11 +32,17 @@ std::optional<QStringList> readDormexIdentification(const QString& nativePath);
 // program folder first, then the file of the type; "нет" when neither names one.
 QString reportDescriptionName(const QString& programDirNative, const QString& typeText, const QString& version);
 
-// The lines of an installed report description, unscrambled, however long the file; nothing when it
-// cannot be read.
-std::optional<QStringList> readReportDescription(const QString& nativePath);
+// Why an installed report description was not read.
+struct DescriptionUnread {
+  formats::InputFault fault = formats::InputFault::None;  // Missing also for anything but a regular file
+  std::uint64_t size = 0;                                 // the file's size, when it could be opened
+};
 
-// The description that report lines hold, for the interpreter.
-ReportDescription reportDescriptionOf(const QStringList& lines);
+// An installed report description, unscrambled and cut into lines and fields; nothing (and why, in `why`)
+// when it cannot be read or is larger than kDescriptionSizeLimit, which is refused before it is read.
+std::optional<ReportDescription> readReportDescription(const QString& nativePath, DescriptionUnread* why = nullptr);
+
+// The status text for a description too large to be read: its name and its size.
+QString descriptionTooLargeText(const QString& name, std::uint64_t size);
 
 }  // namespace zel::reports
