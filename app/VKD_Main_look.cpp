@@ -85,7 +85,7 @@ void TForm_LMX_Main::applyLook() {
   nameForAssistiveTools();
   fitEditsToTheirTexts();
   // A text wider than its edit can still be read whole, in the tooltip.
-  for (QLineEdit* edit : IdentificationEdits()) zel::app::WholeTextTip::attach(*edit);
+  for (const auto& [line, edit] : IdentificationEdits()) zel::app::WholeTextTip::attach(*edit);
 
   // The form names the most characters the user may type into each edit.
   for (QLineEdit* edit : Panel_Info->findChildren<QLineEdit*>()) {
