@@ -47,10 +47,9 @@ Cell SheetData::templateCell(std::uint32_t column, std::uint32_t style, std::str
   return cell;
 }
 
-Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
-  Cell result;
-  result.column = cell.column;
-  result.style = style;
+SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::uint32_t style,
+                                        std::string_view decimalSeparator) const {
+  Content result;
   if (const std::string* text = value.text()) {
     const bool keepsText = style < textStyles_.size() && textStyles_[style];
     if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
@@ -61,7 +60,7 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
         throw AutomationError(AutomationError::Kind::TextTooLong, cellName(cell),
                               where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
-      result.text = storeText(*text);
+      result.text = *text;
     }
   } else if (const std::int64_t* integer = value.integer()) {
     result.kind = Cell::Kind::Integer;
@@ -75,17 +74,40 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
   return result;
 }
 
-void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell) const {
-  const CellRef ref{row, cell.column};
-  switch (cell.kind) {
-    case Cell::Kind::Template: out += text(cell); break;
+Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
+  const Content content = contentOf(value, cell, style, decimalSeparator);
+  Cell result;
+  result.column = cell.column;
+  result.style = style;
+  result.kind = content.kind;
+  if (content.kind == Cell::Kind::Number) result.number = content.number;
+  if (content.kind == Cell::Kind::Integer) result.integer = content.integer;
+  if (content.kind == Cell::Kind::Text) result.text = storeText(content.text);
+  return result;
+}
+
+void SheetData::writeContent(std::string& out, CellRef cell, std::uint32_t style, const Content& content) const {
+  switch (content.kind) {
+    case Cell::Kind::Template: break;
     case Cell::Kind::Empty:
-      if (!emitsNothing(cell)) xml::writeEmptyCell(out, ref, cell.style);
+      if (style != 0) xml::writeEmptyCell(out, cell, style);
       break;
-    case Cell::Kind::Number: xml::writeNumberCell(out, ref, cell.style, cell.number); break;
-    case Cell::Kind::Integer: xml::writeIntegerCell(out, ref, cell.style, cell.integer); break;
-    case Cell::Kind::Text: xml::writeTextCell(out, ref, cell.style, text(cell)); break;
+    case Cell::Kind::Number: xml::writeNumberCell(out, cell, style, content.number); break;
+    case Cell::Kind::Integer: xml::writeIntegerCell(out, cell, style, content.integer); break;
+    case Cell::Kind::Text: xml::writeTextCell(out, cell, style, content.text); break;
   }
+}
+
+void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell) const {
+  if (cell.kind == Cell::Kind::Template) {
+    out += text(cell);
+    return;
+  }
+  Content content{cell.kind, 0, 0, {}};
+  if (cell.kind == Cell::Kind::Number) content.number = cell.number;
+  if (cell.kind == Cell::Kind::Integer) content.integer = cell.integer;
+  if (cell.kind == Cell::Kind::Text) content.text = text(cell);
+  writeContent(out, {row, cell.column}, cell.style, content);
 }
 
 void SheetData::addTemplateRow(std::uint32_t row, Row content) {
@@ -107,70 +129,192 @@ std::uint32_t SheetData::newCellStyle(const Row& row, std::uint32_t column) cons
   return 0;
 }
 
+template <typename ValueAt, typename Old, typename Fresh>
+void SheetData::mergeRow(const Row* row, std::uint32_t r, const RangeRef& range, ValueAt valueAt, Old old,
+                         Fresh fresh) const {
+  static const Row kNoRow;
+  const Row& held = row ? *row : kNoRow;
+  auto cell = held.cells.begin();
+  const auto end = held.cells.end();
+  for (; cell != end && cell->column < range.first.column; ++cell) old(*cell);
+  for (std::uint32_t c = range.first.column; c <= range.last.column; ++c) {
+    while (cell != end && cell->column < c) ++cell;  // a column that the template listed twice
+    const bool taken = cell != end && cell->column == c;
+    fresh(CellRef{r, c}, taken ? cell->style : newCellStyle(held, c),
+          valueAt(r - range.first.row, c - range.first.column));
+    if (taken) ++cell;
+  }
+  for (; cell != end; ++cell)
+    if (cell->column > range.last.column) old(*cell);
+}
+
 template <typename ValueAt>
 void SheetData::writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt) {
   changed_ = true;
-  std::vector<Cell> written(range.columns());
+  std::vector<Cell> cells;
   for (std::uint32_t r = range.first.row; r <= range.last.row; ++r) {
     Row& row = rows_[r];
     if (!row.changed) {  // the template's column span of the row may no longer hold
       std::erase_if(row.attributes, [](const auto& a) { return a.first == "spans"; });
       row.changed = true;
     }
-    auto& cells = row.cells;
-    const auto lo = std::lower_bound(cells.begin(), cells.end(), range.first.column,
-                                     [](const Cell& c, std::uint32_t column) { return c.column < column; });
-    auto old = lo;
-    for (std::uint32_t c = range.first.column; c <= range.last.column; ++c) {
-      while (old != cells.end() && old->column < c) ++old;
-      const bool held = old != cells.end() && old->column == c;
-      const std::uint32_t style = held ? old->style : newCellStyle(row, c);
-      const CellRef cell{r, c};
-      const Value* value = valueAt(r - range.first.row, c - range.first.column);
-      written[c - range.first.column] = makeCell(value ? *value : kEmpty, cell, style, decimalSeparator);
+    cells.clear();
+    mergeRow(
+        &row, r, range, valueAt, [&](const Cell& cell) { cells.push_back(cell); },
+        [&](CellRef cell, std::uint32_t style, const Value& value) {
+          cells.push_back(makeCell(value, cell, style, decimalSeparator));
+        });
+    row.cells.assign(cells.begin(), cells.end());
+  }
+}
+
+const Value& SheetData::Table::at(std::uint32_t row, std::uint32_t column) const {
+  return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
+}
+
+const SheetData::Table* SheetData::tableAt(std::uint32_t row) const {
+  auto next = tables_.upper_bound(row);
+  if (next == tables_.begin()) return nullptr;
+  const Table& table = std::prev(next)->second;
+  return row <= table.range.last.row ? &table : nullptr;
+}
+
+void SheetData::settleTables(const RangeRef& range) {
+  for (auto t =
+           tables_.lower_bound(tableAt(range.first.row) ? tableAt(range.first.row)->range.first.row : range.first.row);
+       t != tables_.end() && t->first <= range.last.row;) {
+    const Table table = std::move(t->second);
+    t = tables_.erase(t);
+    writeRange(table.range, table.decimalSeparator,
+               [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); });
+  }
+}
+
+// Finds the errors that writing the table's cells would raise, in the order in which writing them would.
+void SheetData::checkTable(const Table& table) const {
+  for (std::uint32_t r = 0; r < table.range.rows(); ++r) {
+    for (std::uint32_t c = 0; c < table.range.columns(); ++c) {
+      const Value& value = table.at(r, c);
+      const double* number = value.number();
+      const std::string* text = value.text();
+      if (!(number && !std::isfinite(*number)) && !(text && text->size() > kMaxCellTextUnits)) continue;
+      const CellRef cell{table.range.first.row + r, table.range.first.column + c};
+      const auto row = rows_.find(cell.row);
+      mergeRow(
+          row == rows_.end() ? nullptr : &row->second, cell.row, RangeRef{cell, cell},
+          [&](std::uint32_t, std::uint32_t) -> const Value& { return value; }, [](const Cell&) {},
+          [&](CellRef at, std::uint32_t style, const Value& v) { contentOf(v, at, style, table.decimalSeparator); });
     }
-    while (old != cells.end() && old->column <= range.last.column) ++old;
-    const auto at = cells.erase(lo, old);
-    cells.insert(at, written.begin(), written.end());
   }
 }
 
 void SheetData::write(const RangeRef& range, const Value& value, std::string_view decimalSeparator) {
-  writeRange(range, decimalSeparator, [&](std::uint32_t, std::uint32_t) { return &value; });
+  settleTables(range);
+  writeRange(range, decimalSeparator, [&](std::uint32_t, std::uint32_t) -> const Value& { return value; });
 }
 
 void SheetData::write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator) {
-  writeRange(range, decimalSeparator, [&](std::uint32_t r, std::uint32_t c) -> const Value* {
-    return r < values.rows() && c < values.columns() ? &values.at(r, c) : nullptr;
+  settleTables(range);
+  writeRange(range, decimalSeparator, [&](std::uint32_t r, std::uint32_t c) -> const Value& {
+    return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
   });
+}
+
+void SheetData::write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator) {
+  constexpr std::uint64_t kTableCells = 4096;  // below this, cells are as cheap as the table
+  if (std::uint64_t{range.rows()} * range.columns() < kTableCells) {
+    write(range, static_cast<const ValueArray&>(values), decimalSeparator);
+    return;
+  }
+  settleTables(range);
+  Table table{range, std::move(values), std::string(decimalSeparator)};
+  checkTable(table);
+  tables_.emplace(range.first.row, std::move(table));
+  changed_ = true;
 }
 
 std::optional<RangeRef> SheetData::usedRange() const {
   std::optional<RangeRef> used;
+  const auto include = [&](CellRef at) {
+    if (!used) used = RangeRef{at, at};
+    used->first = {std::min(used->first.row, at.row), std::min(used->first.column, at.column)};
+    used->last = {std::max(used->last.row, at.row), std::max(used->last.column, at.column)};
+  };
   for (const auto& [r, row] : rows_) {
+    const Table* table = tableAt(r);
     for (const Cell& cell : row.cells) {
-      if (emitsNothing(cell)) continue;
-      const CellRef at{r, cell.column};
-      if (!used) {
-        used = RangeRef{at, at};
-        continue;
-      }
-      used->first = {std::min(used->first.row, r), std::min(used->first.column, cell.column)};
-      used->last = {std::max(used->last.row, r), std::max(used->last.column, cell.column)};
+      const bool replaced =
+          table && cell.column >= table->range.first.column && cell.column <= table->range.last.column;
+      if (!replaced && !emitsNothing(cell)) include({r, cell.column});
+    }
+  }
+  for (const auto& [first, table] : tables_) {
+    for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+      const auto row = rows_.find(r);
+      mergeRow(
+          row == rows_.end() ? nullptr : &row->second, r, table.range,
+          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); }, [](const Cell&) {},
+          [&](CellRef at, std::uint32_t style, const Value& value) {
+            if (!value.isEmpty() || style != 0) include(at);
+          });
     }
   }
   return used;
 }
 
+void SheetData::writeRow(std::string& out, std::uint32_t r, const Row& row) const {
+  if (row.attributes.empty() && std::all_of(row.cells.begin(), row.cells.end(), emitsNothing)) return;
+  xml::writeRowStart(out, r, row.attributes);
+  for (const Cell& cell : row.cells) writeCell(out, r, cell);
+  xml::writeRowEnd(out);
+}
+
+void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const {
+  xml::Attributes attributes;
+  if (row) {  // the template's column span of the row may no longer hold
+    attributes = row->attributes;
+    std::erase_if(attributes, [](const auto& a) { return a.first == "spans"; });
+  }
+  const std::size_t start = out.size();
+  xml::writeRowStart(out, r, attributes);
+  bool any = !attributes.empty();
+  mergeRow(
+      row, r, table.range, [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); },
+      [&](const Cell& cell) {
+        if (emitsNothing(cell)) return;
+        writeCell(out, r, cell);
+        any = true;
+      },
+      [&](CellRef cell, std::uint32_t style, const Value& value) {
+        if (value.isEmpty() && style == 0) return;
+        writeContent(out, cell, style, contentOf(value, cell, style, table.decimalSeparator));
+        any = true;
+      });
+  if (any)
+    xml::writeRowEnd(out);
+  else
+    out.resize(start);
+}
+
 void SheetData::writeRows(XmlPieces& pieces) const {
   std::string& out = pieces.text();
-  for (const auto& [r, row] : rows_) {
-    if (row.attributes.empty() && std::all_of(row.cells.begin(), row.cells.end(), emitsNothing)) continue;
-    xml::writeRowStart(out, r, row.attributes);
-    for (const Cell& cell : row.cells) writeCell(out, r, cell);
-    xml::writeRowEnd(out);
-    pieces.pieceDone();
+  auto row = rows_.begin();
+  const auto rowsUpTo = [&](std::uint32_t last) {
+    for (; row != rows_.end() && row->first <= last; ++row) {
+      writeRow(out, row->first, row->second);
+      pieces.pieceDone();
+    }
+  };
+  for (const auto& [first, table] : tables_) {
+    if (first > 0) rowsUpTo(first - 1);
+    for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+      const bool held = row != rows_.end() && row->first == r;
+      writeTableRow(out, r, held ? &row->second : nullptr, table);
+      if (held) ++row;
+      pieces.pieceDone();
+    }
   }
+  rowsUpTo(kMaxRows);
 }
 
 }  // namespace zel::automation

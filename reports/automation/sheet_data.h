@@ -89,7 +89,12 @@ class SheetData {
   // Writes the elements of `values` that lie inside `range`, [row][column] from its top left;
   // cells with no element, or an empty one, are emptied.
   void write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator);
+  // The same for a table handed over whole: a large one is kept as it is and turned into XML only
+  // when the rows are written out, so that its cells are never held a second time. Its errors (a
+  // number that is not finite, a text too long) come here all the same.
+  void write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator);
 
+  // The rows held as cells; a table kept whole is not among them.
   const std::map<std::uint32_t, Row>& rows() const { return rows_; }
   bool changed() const { return changed_; }
   // The smallest range that holds every cell, nothing when there is no cell.
@@ -101,19 +106,47 @@ class SheetData {
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
 
   // A cell holding `value`: a text that reads as a number becomes a number, unless `style` is a
-  // Text format. AutomationError
-  // for a number that is not finite or a text longer than a cell holds.
+  // Text format. AutomationError for a number that is not finite or a text longer than a cell holds.
   Cell makeCell(const Value& value, CellRef where, std::uint32_t style, std::string_view decimalSeparator);
   std::string_view text(const Cell& cell) const {
     return std::string_view(texts_).substr(cell.text.offset, cell.text.size);
   }
 
  private:
+  // What a value puts into a cell, a text not yet stored: what makeCell makes, or what is written out
+  // at once for a table kept whole.
+  struct Content {
+    Cell::Kind kind = Cell::Kind::Empty;
+    double number = 0;
+    std::int64_t integer = 0;
+    std::string_view text;
+  };
+  // A large table written whole, kept until its rows are written out.
+  struct Table {
+    RangeRef range;
+    ValueArray values;
+    std::string decimalSeparator;
+    const Value& at(std::uint32_t row, std::uint32_t column) const;  // in the sheet; empty outside the array
+  };
+
+  Content contentOf(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) const;
+  void writeContent(std::string& out, CellRef cell, std::uint32_t style, const Content& content) const;
   template <typename ValueAt>
   void writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt);
+  // Calls old(cell) for the cells of `row` (none when null) that stay and fresh(where, style, value) for
+  // those of `range` in it, in column order.
+  template <typename ValueAt, typename Old, typename Fresh>
+  void mergeRow(const Row* row, std::uint32_t r, const RangeRef& range, ValueAt valueAt, Old old, Fresh fresh) const;
+  // Turns the tables that share a row with `range` into cells, before `range` is written.
+  void settleTables(const RangeRef& range);
+  void checkTable(const Table& table) const;
+  const Table* tableAt(std::uint32_t row) const;
+  void writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const;
+  void writeRow(std::string& out, std::uint32_t r, const Row& row) const;
   std::uint32_t newCellStyle(const Row& row, std::uint32_t column) const;
 
   std::map<std::uint32_t, Row> rows_;
+  std::map<std::uint32_t, Table> tables_;  // by first row; no two share a row
   TextSpan storeText(std::string_view text);
 
   std::vector<ColumnStyle> columnStyles_;

@@ -20,6 +20,11 @@ void Range::setValue(const ValueArray& values) {
   sheet_->data().write(range_, values, workbook_->decimalSeparator());
 }
 
+void Range::setValue(ValueArray&& values) {
+  Application::instance().noteEntry();
+  sheet_->data().write(range_, std::move(values), workbook_->decimalSeparator());
+}
+
 Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, int number)
     : workbook_(std::move(workbook)), sheet_(sheet), number_(number) {}
 

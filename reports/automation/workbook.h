@@ -26,6 +26,8 @@ class Range {
   // Value = array: element [row][column] goes to the cell that far from the top left; elements
   // outside the range are not written, cells without a set element are emptied.
   void setValue(const ValueArray& values);
+  // The same, the array handed over: a large one is kept as it is until the workbook is stored.
+  void setValue(ValueArray&& values);
 
  private:
   friend class Worksheet;

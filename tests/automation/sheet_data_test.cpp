@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
+#include <vector>
 
 #include "reports/automation/error.h"
 #include "reports/automation/worksheet_part.h"
@@ -199,6 +201,82 @@ TEST_F(SheetWrites, LargeSheetIsHandedOnInBoundedPieces) {
   EXPECT_LT(largest, std::size_t{1} << 20);
   EXPECT_EQ(joined, sheet.text());
   EXPECT_NE(joined.find(R"(<c r="AD20004"><v>579971.25</v></c></row></sheetData>)"), std::string::npos);
+}
+
+// A table handed over whole is kept as it is until the sheet is written out; the sheet must come out exactly
+// as when the same writes are made cell by cell, also when later writes fall into the table's rows.
+struct TableStep {
+  const char* first;
+  const char* last;
+  std::variant<Value, ValueArray> what;
+};
+
+ValueArray table(std::size_t rows, std::size_t columns) {
+  ValueArray values(rows, columns);
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      switch ((r + c) % 6) {
+        case 0: values.at(r, c) = Value(std::to_string(r) + ".5"); break;  // reads as a number
+        case 1: values.at(r, c) = Value(" text " + std::to_string(r)); break;
+        case 2: values.at(r, c) = Value(static_cast<int>(r * c)); break;
+        case 3: values.at(r, c) = Value(0.1 * static_cast<double>(r)); break;
+        case 4: break;  // empties its cell
+        case 5: values.at(r, c) = Value(""); break;
+      }
+    }
+  }
+  return values;
+}
+
+// The sheet after `steps`; `handOver` hands the tables over whole rather than to be copied.
+std::string sheetAfter(const std::vector<TableStep>& steps, bool handOver, std::size_t* rowsHeld = nullptr) {
+  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+  for (const TableStep& step : steps) {
+    const RangeRef range = rangeFromNames(step.first, step.last);
+    if (const auto* value = std::get_if<Value>(&step.what))
+      sheet.data().write(range, *value, ".");
+    else if (handOver)
+      sheet.data().write(range, ValueArray(std::get<ValueArray>(step.what)), ".");
+    else
+      sheet.data().write(range, std::get<ValueArray>(step.what), ".");
+  }
+  if (rowsHeld) *rowsHeld = sheet.data().rows().size();
+  return sheet.text();
+}
+
+TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
+  const std::vector<std::vector<TableStep>> cases = {
+      // Over the template's rows: its cells beside and inside the table, a row format, a column format.
+      {{"B1", "E1100", table(1100, 4)}},
+      // An array smaller than its range: the rest is emptied.
+      {{"A2", "E1200", table(1000, 4)}},
+      // Cells written before the table, and after it into its rows, inside and beside it.
+      {{"C5", "C5", Value("first")}, {"A3", "D1100", table(1098, 4)}, {"B7", "B7", Value("12,5")}},
+      {{"A3", "D1100", table(1098, 4)}, {"F900", "G900", Value(3)}},
+      // Two tables, the second over the end of the first, and one below both.
+      {{"A1", "D1100", table(1100, 4)}, {"B1000", "C3100", table(2100, 2)}, {"A4000", "B6100", table(2101, 2)}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string byCells = sheetAfter(cases[i], false);
+    std::size_t rowsHeld = 0;
+    EXPECT_EQ(sheetAfter(cases[i], true, &rowsHeld), byCells) << "case " << i;
+    if (i == 0) {
+      EXPECT_EQ(rowsHeld, 3u);  // the template's rows only: the table is not made into cells
+    }
+  }
+}
+
+TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWritten) {
+  ValueArray values = table(1100, 4);
+  values.at(700, 2) = Value(std::numeric_limits<double>::infinity());
+  values.at(900, 1) = Value(std::string(40000, 'x'));
+  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+  try {
+    sheet.data().write(rangeFromNames("A1", "D1100"), std::move(values), ".");
+    FAIL() << "no error";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(std::string(e.what()), "cell C701: the number is not finite");
+  }
 }
 
 }  // namespace
