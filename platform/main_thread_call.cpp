@@ -113,10 +113,7 @@ void postDrain() {
 void callOnMainThread(const std::function<void()>& function) {
   Gate& g = gate();
   if (onMainThread()) {
-    {
-      std::lock_guard lock(g.mutex);
-      if (g.closed) throw MainWindowGone();
-    }
+    checkMainWindow();
     function();
     return;
   }
@@ -140,6 +137,12 @@ void callOnMainThread(const std::function<void()>& function) {
   }
   lock.unlock();
   if (pending->error) std::rethrow_exception(pending->error);
+}
+
+void checkMainWindow() {
+  Gate& g = gate();
+  std::lock_guard lock(g.mutex);
+  if (g.closed) throw MainWindowGone();
 }
 
 void closeMainThreadCalls() {

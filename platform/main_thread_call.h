@@ -18,6 +18,10 @@ class MainWindowGone : public std::runtime_error {
 // once. Needs a running event loop on the main thread.
 void callOnMainThread(const std::function<void()>& function);
 
+// Throws MainWindowGone once the main window is gone: for a worker about to do work that only the window
+// would show.
+void checkMainWindow();
+
 // Marks the main window gone: calls waiting now and later throw MainWindowGone. Main thread only.
 void closeMainThreadCalls();
 // Opens the calls again (a new main window; tests).

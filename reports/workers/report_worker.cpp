@@ -86,7 +86,9 @@ void ReportWorker::writeCells(std::string_view from, std::string_view to, automa
 }
 
 void ReportWorker::EndReport() {
-  // Stored on this thread before the window learns of the end, so that "done" means a stored file.
+  // Stored on this thread before the window learns of the end, so that "done" means a stored file; not once
+  // the window is closed.
+  platform::checkMainWindow();
   const auto stored = connection_.store();
   connection_.release();
   synchronize([&] {

@@ -141,22 +141,25 @@ TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
 }
 
 TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
-  ProgramFolder folder;
-  const fs::path bin = folder.path() / "sample.bin";
-  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
-  RecordingWindow window;
-  qsizetype callsAtClose = -1;
-  window.onCall = [&](const QString& call) {
-    if (call == "progress 50") {
-      platform::closeMainThreadCalls();
-      callsAtClose = window.calls.size();
-    }
-  };
-  runToEnd(new T140ToExcel(window, startFor(folder, bin)));
-  EXPECT_EQ(callsAtClose, window.calls.size());
-  EXPECT_EQ(window.progressValues.back(), 50);
-  EXPECT_TRUE(storedReports(folder).empty());
-  platform::reopenMainThreadCalls();
+  // Closed in the middle of the ring, and after its last step, before the workbook is stored.
+  for (const int closedAt : {50, 100}) {
+    ProgramFolder folder;
+    const fs::path bin = folder.path() / "sample.bin";
+    writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+    RecordingWindow window;
+    qsizetype callsAtClose = -1;
+    window.onCall = [&](const QString& call) {
+      if (call == "progress " + QString::number(closedAt)) {
+        platform::closeMainThreadCalls();
+        callsAtClose = window.calls.size();
+      }
+    };
+    runToEnd(new T140ToExcel(window, startFor(folder, bin)));
+    EXPECT_EQ(callsAtClose, window.calls.size());
+    EXPECT_EQ(window.progressValues.back(), closedAt);
+    EXPECT_TRUE(storedReports(folder).empty()) << closedAt;
+    platform::reopenMainThreadCalls();
+  }
 }
 
 // ---- the description-driven worker
