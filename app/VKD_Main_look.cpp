@@ -1,5 +1,6 @@
 // The look of the main window: colours, fonts, pictures and the typing limits of the identification edits.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,8 +10,10 @@
 
 #include "app/VKD_Main.h"
 #include "app/widgets/bgr_color.h"
+#include "app/widgets/charts_layout.h"
 #include "app/widgets/pictures.h"
 #include "app/widgets/typed_length_validator.h"
+#include "app/widgets/whole_text_tip.h"
 
 namespace {
 
@@ -81,6 +84,8 @@ void TForm_LMX_Main::applyLook() {
 
   nameForAssistiveTools();
   fitEditsToTheirTexts();
+  // A text wider than its edit can still be read whole, in the tooltip.
+  for (const auto& [line, edit] : IdentificationEdits()) zel::app::WholeTextTip::attach(*edit);
 
   // The form names the most characters the user may type into each edit.
   for (QLineEdit* edit : Panel_Info->findChildren<QLineEdit*>()) {
@@ -97,7 +102,12 @@ void TForm_LMX_Main::arrangeWork() {
   Splitter_Work->setStretchFactor(0, 0);
   Splitter_Work->setStretchFactor(1, 1);
   Splitter_Work->setSizes({Panel_Browser->minimumWidth(), 1});
-  // The verdict table as wide as its names and headings need (its least width); the charts take the rest.
+  // Stacked where the height allows, else the load chart above the other two.
+  auto* charts = new zel::app::ChartsLayout(Panel_Charts);
+  charts->setContentsMargins(0, 0, 0, 0);
+  charts->setSpacing(4);
+  for (zel::app::ChartWidget* chart : Charts()) charts->addWidget(chart);
+  // The verdict table as wide as its names and counts need (its least width); the charts take the rest.
   Panel_Results->setStretchFactor(0, 1);
   Panel_Results->setStretchFactor(1, 0);
   Panel_Results->setSizes({1, 0});
@@ -156,6 +166,11 @@ void TForm_LMX_Main::nameForAssistiveTools() {
     if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()))
       edit->setAccessibleDescription(group->title());
   }
+  // The lists by what they show; the charts name themselves by their titles.
+  const QString files = QStringLiteral("Список файлов");
+  ListView_FileList->setAccessibleName(files);
+  for (QAbstractItemView* view : ListView_FileList->findChildren<QAbstractItemView*>()) view->setAccessibleName(files);
+  ListView_Ks->setAccessibleName(Label_Ks->text().trimmed());
 }
 
 void TForm_LMX_Main::applyPictures() {

@@ -60,12 +60,22 @@ TForm_SelOHK::TForm_SelOHK(TForm_LMX_Main* owner) : QDialog(owner), main_(owner)
   heading.setBold(true);
   Label_Heading->setFont(heading);
 
+  // The badges come first in the Tab order, left to right, then OK and Cancel; Space or Enter marks the
+  // badge that has the focus, as a click does.
+  QWidget* previous = nullptr;
   for (const BadgeWidgets& badge : kBadges) {
     zel::app::ClickableLabel* label = this->*badge.label;
     zel::app::setArialBlackFont(*label, 13);
-    zel::app::applyBadgeLook(*(this->*badge.shape), *label, zel::app::kBadgeGrey);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setAccessibleName(label->text());
+    (this->*badge.shape)->setFocusProxy(label);
+    if (previous != nullptr) setTabOrder(previous, label);
+    previous = label;
     connect(label, &zel::app::ClickableLabel::clicked, this, badge.click);
   }
+  setTabOrder(previous, Button_Ok);
+  setTabOrder(Button_Ok, Button_Cancel);
+  showMarks();
   connect(Button_Ok, &QPushButton::clicked, this, &TForm_SelOHK::Button_OkClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &TForm_SelOHK::Button_CancelClick);
 }
@@ -81,11 +91,17 @@ void TForm_SelOHK::Label_160MClick() { markBadge(LimiterBadge::M160); }
 void TForm_SelOHK::Label_160CClick() { markBadge(LimiterBadge::C160); }
 
 void TForm_SelOHK::markBadge(LimiterBadge marked) {
+  for (std::size_t i = 0; i < kLimiterBadgeCount; ++i) tags_[i] = i == static_cast<std::size_t>(marked) ? 1 : 0;
+  showMarks();
+}
+
+void TForm_SelOHK::showMarks() {
   for (std::size_t i = 0; i < kLimiterBadgeCount; ++i) {
-    const bool on = i == static_cast<std::size_t>(marked);
-    tags_[i] = on ? 1 : 0;
-    zel::app::applyBadgeLook(*(this->*kBadges[i].shape), *(this->*kBadges[i].label),
-                             on ? zel::app::kBadgeLit : zel::app::kBadgeGrey);
+    const bool on = tags_[i] == 1;
+    zel::app::ClickableLabel* label = this->*kBadges[i].label;
+    zel::app::applyBadgeLook(*(this->*kBadges[i].shape), *label, on ? zel::app::kBadgeLit : zel::app::kBadgeGrey);
+    // The mark in words for assistive tools, which do not see the colours.
+    label->setAccessibleDescription(on ? QStringLiteral("Выбран") : QStringLiteral("Не выбран"));
   }
 }
 

@@ -32,6 +32,8 @@ class TForm_SelOHK : public QDialog, public Ui::TForm_SelOHK {
 
  private:
   void markBadge(LimiterBadge badge);
+  // Gives every badge the look and the description of its mark.
+  void showMarks();
 
   TForm_LMX_Main* main_;
   std::array<int, kLimiterBadgeCount> tags_{};

@@ -2,10 +2,17 @@
 
 #include "app/widgets/bgr_color.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 
 namespace zel::app {
+
+namespace {
+
+const QColor kFocusRing(0x10, 0x10, 0x10);
+
+}  // namespace
 
 BadgeShape::BadgeShape(QWidget* parent)
     : QWidget(parent), brush_(rgbFromBgr(kBadgeGrey.brush)), pen_(rgbFromBgr(kBadgeGrey.pen)) {}
@@ -22,7 +29,19 @@ void BadgeShape::paintEvent(QPaintEvent*) {
   painter.setBrush(brush_);
   painter.setPen(QPen(pen_, 1.5));
   const qreal radius = qMin(width(), height()) / 4.0;
-  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+  const QRectF badge = QRectF(rect()).adjusted(1, 1, -1, -1);
+  painter.drawRoundedRect(badge, radius, radius);
+  if (!showsFocus()) return;
+  // A dashed ring inside the edge, dark on the grey and on the white brush alike.
+  QPen ring(kFocusRing, 2, Qt::DashLine);
+  painter.setPen(ring);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(badge.adjusted(4, 4, -4, -4), radius - 3, radius - 3);
+}
+
+bool BadgeShape::showsFocus() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && (focus == this || isAncestorOf(focus));
 }
 
 void applyBadgeLook(BadgeShape& shape, QLabel& label, const BadgeLook& look) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The type badges: a rounded rectangle with a brush and a pen colour and a label over it.
+// The type badges: a rounded rectangle with a brush and a pen colour and a label over it. While the badge
+// or its label has the keyboard focus, a dashed ring inside its edge shows it.
 
 #include <QColor>
 #include <QWidget>
@@ -18,6 +19,8 @@ class BadgeShape : public QWidget {
   QColor brushColor() const { return brush_; }
   QColor penColor() const { return pen_; }
   void setColors(QColor brush, QColor pen);
+  // Whether the badge or a widget on it has the keyboard focus.
+  bool showsFocus() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

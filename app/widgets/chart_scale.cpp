@@ -76,6 +76,22 @@ AxisScale fittedScale(double lowest, double highest, int maxTicks, bool integral
   return scale;
 }
 
+AxisScale withLeastTicks(AxisScale scale, std::size_t leastTicks, double length, bool integral,
+                         const std::function<double(const AxisScale&)>& spacing) {
+  const double span = scale.maximum - scale.minimum;
+  if (!(span > 0) || !(length > 0)) return scale;
+  while (scale.ticks().size() < leastTicks) {
+    double finer = finerStep(scale.step, integral);
+    if (!(finer > 0) && integral) finer = finerStep(scale.step, false);
+    if (!(finer > 0)) break;
+    AxisScale candidate = scale;
+    candidate.step = finer;
+    if (finer * length / span < spacing(candidate)) break;
+    scale = candidate;
+  }
+  return scale;
+}
+
 std::vector<double> AxisScale::ticks() const {
   std::vector<double> result;
   if (!hasTicks()) return result;

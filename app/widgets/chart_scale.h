@@ -4,6 +4,8 @@
 // 1, 2, 2.5 or 5 times a power of ten so that the labels stay short and readable.
 
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace zel::app {
@@ -31,5 +33,11 @@ AxisScale fixedScale(double minimum, double maximum, int maxTicks, bool integral
 
 // Fits lowest..highest with some headroom on both sides, so the extreme values stay off the frame.
 AxisScale fittedScale(double lowest, double highest, int maxTicks, bool integral);
+
+// `scale` with finer steps until it shows `leastTicks` ticks, as long as neighbouring ticks on an axis of
+// `length` pixels stay at least `spacing(candidate)` pixels apart. Whole steps are tried first; a range too
+// short for enough whole steps (a mode of 0 or 1) takes halves and smaller.
+AxisScale withLeastTicks(AxisScale scale, std::size_t leastTicks, double length, bool integral,
+                         const std::function<double(const AxisScale&)>& spacing);
 
 }  // namespace zel::app

@@ -36,9 +36,13 @@ constexpr qreal kBackgroundOpacity = 0.16;
 constexpr int kTickLength = 4;
 constexpr int kLabelGap = 4;
 constexpr int kMinRightMargin = 10;
+constexpr double kTitleInset = 2;  // from the chart's left edge
+constexpr double kTitleTop = 1;
 constexpr double kPixelsPerXTick = 70;
 constexpr double kPixelsPerYTick = 22;
-constexpr std::size_t kMinYTicks = 3;  // the fewest value ticks a chart shows where its data allow
+constexpr std::size_t kLeastTicks = 3;   // the fewest labelled ticks an axis shows where its data allow
+constexpr double kLeastPlotHeight = 66;  // a plot in which the course of the records can be read
+constexpr double kLeastPlotLabels = 5;   // value labels the least plot has room for
 
 // The background pictures of the three charts.
 constexpr std::array<const char*, zel::formats::kChartCount> kBackgroundPictures{
@@ -126,6 +130,7 @@ void ChartWidget::setData(const ChartData& data) {
 
 void ChartWidget::setTitle(const QString& title) {
   title_ = title;
+  setAccessibleName(title);
   updateGeometry();
   invalidate();
 }
@@ -144,47 +149,56 @@ QPixmap ChartWidget::standardBackground(ChartId chart) {
 
 AxisScale ChartWidget::leftScale(double plotHeight) const {
   if (!extent_.any) return {};
-  AxisScale scale =
+  const AxisScale scale =
       zel::app::fittedScale(extent_.minY, extent_.maxY, ticksFor(plotHeight, kPixelsPerYTick), extent_.integralY);
-  // Fewer than three ticks: a finer step, as long as the labels keep apart.
-  while (scale.ticks().size() < kMinYTicks) {
-    const double finer = zel::app::finerStep(scale.step, extent_.integralY);
-    if (!(finer > 0) || finer * plotHeight / (scale.maximum - scale.minimum) < minimumTickSpacing()) break;
-    scale.step = finer;
-  }
-  return scale;
+  return zel::app::withLeastTicks(scale, kLeastTicks, plotHeight, extent_.integralY,
+                                  [this](const AxisScale&) { return minimumTickSpacing(); });
 }
 
 AxisScale ChartWidget::bottomScale(double plotWidth) const {
   const auto& axis = data_.axis;
   const int ticks = ticksFor(plotWidth, kPixelsPerXTick);
+  AxisScale scale;
+  bool whole = extent_.integralX;
   if (!axis.automatic) {
-    const bool whole = extent_.integralX && integral(axis.minimum) && integral(axis.maximum);
-    return zel::app::fixedScale(axis.minimum, axis.maximum, ticks, whole);
+    whole = whole && integral(axis.minimum) && integral(axis.maximum);
+    scale = zel::app::fixedScale(axis.minimum, axis.maximum, ticks, whole);
+  } else if (extent_.any) {
+    scale = zel::app::fixedScale(extent_.minX, extent_.maxX, ticks, extent_.integralX);
+  } else {
+    return {};
   }
-  if (!extent_.any) return {};
-  return zel::app::fixedScale(extent_.minX, extent_.maxX, ticks, extent_.integralX);
+  // Neighbouring labels keep a gap between them.
+  const QFontMetricsF metrics(labelFont(font()));
+  return zel::app::withLeastTicks(scale, kLeastTicks, plotWidth, whole, [&](const AxisScale& candidate) {
+    return widestLabel(metrics, candidate) + kLabelGap;
+  });
 }
 
 double ChartWidget::topMargin() const {
-  // The title stands right of the value labels, above the plot; half the top label reaches up beside it.
-  const double title = title_.isEmpty() ? 0 : QFontMetricsF(titleFont(font())).height();
-  return std::ceil(std::max(title, QFontMetricsF(labelFont(font())).height() / 2) + 2);
+  // The title on top, then room for the upper half of a value label at the plot's top edge.
+  const double title = title_.isEmpty() ? 0 : kTitleTop + QFontMetricsF(titleFont(font())).height();
+  return std::ceil(title + QFontMetricsF(labelFont(font())).height() / 2 + 2);
 }
 
 double ChartWidget::bottomMargin() const { return kTickLength + kLabelGap + QFontMetricsF(labelFont(font())).height(); }
 
 double ChartWidget::minimumTickSpacing() const { return QFontMetricsF(labelFont(font())).height() + 2; }
 
+double ChartWidget::leastPlotHeight() const {
+  return std::max(kLeastPlotHeight, kLeastPlotLabels * minimumTickSpacing());
+}
+
 QSize ChartWidget::minimumSizeHint() const {
-  // Room for the value labels, the whole title and half a bottom label beside the plot; the plot as high
-  // as three value labels need.
+  // The whole title; beside the plot the value labels and half a bottom label; the plot wide enough for
+  // three bottom labels of a five-digit record count and as high as leastPlotHeight().
   const QFontMetricsF labels(labelFont(font()));
-  const double title = QFontMetricsF(titleFont(font())).horizontalAdvance(title_) + 4;
-  const double width = labels.horizontalAdvance(QStringLiteral("000")) + kTickLength + 2 * kLabelGap +
-                       std::max(title, 2 * kPixelsPerXTick) + labels.horizontalAdvance(QStringLiteral("00000")) / 2;
-  const double height = topMargin() + kMinYTicks * minimumTickSpacing() + bottomMargin();
-  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+  const double title = QFontMetricsF(titleFont(font())).horizontalAdvance(title_) + 2 * kTitleInset;
+  const double fiveDigits = labels.horizontalAdvance(QStringLiteral("00000"));
+  const double plot = labels.horizontalAdvance(QStringLiteral("000")) + kTickLength + 2 * kLabelGap +
+                      kLeastTicks * fiveDigits + fiveDigits / 2 + 2;
+  const double height = topMargin() + leastPlotHeight() + bottomMargin();
+  return {static_cast<int>(std::ceil(std::max(title, plot))), static_cast<int>(std::ceil(height))};
 }
 
 ChartWidget::Layout ChartWidget::layout() const {
@@ -211,9 +225,8 @@ QPointF ChartWidget::mapToWidget(double x, double y) const { return layout().map
 
 QRectF ChartWidget::titleArea() const {
   if (title_.isEmpty()) return {};
-  const QRectF plot = layout().plot;
   const QFontMetricsF metrics(titleFont(font()));
-  return {plot.left() + 2, plot.top() - 1 - metrics.height(), metrics.horizontalAdvance(title_), metrics.height()};
+  return {kTitleInset, kTitleTop, metrics.horizontalAdvance(title_), metrics.height()};
 }
 
 void ChartWidget::invalidate() {

@@ -10,8 +10,8 @@
 
 // A chart of the records of a memory image: a line whose segments take the colour of the point they end
 // at, red circles on bad records, a bottom axis ranged by hand or automatic, a left axis that fits the data
-// and a picture with a title behind the plot that tells what the chart shows. From its minimum height on,
-// the plot has room for three value labels.
+// and a picture with a title behind the plot that tells what the chart shows. From its minimum size on,
+// the plot is at least leastPlotHeight() high and each axis with data shows three labelled ticks.
 //
 // The chart is drawn once into a cached picture whenever its data, texts or size change; a repaint only
 // copies that picture.
@@ -43,11 +43,13 @@ class ChartWidget : public QWidget {
   zel::app::AxisScale bottomAxis() const;
   zel::app::AxisScale leftAxis() const;
   QPointF mapToWidget(double x, double y) const;
-  // Where the title is drawn: above the plot, from its left edge.
+  // Where the title is drawn: above the plot, from the chart's left edge.
   QRectF titleArea() const;
 
   QSize sizeHint() const override { return {600, 220}; }
   QSize minimumSizeHint() const override;
+  // The least height of the plot, whatever the size of the chart: 66 pixels, more for a large font.
+  double leastPlotHeight() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,8 @@
 
 namespace zel::app {
 
-// A picture or text that reports a click of the left mouse button.
+// A picture or text that reports a click of the left mouse button. Given a focus policy, it is operated
+// from the keyboard as a button is: Space, Enter and Return click it.
 class ClickableLabel : public QLabel {
   Q_OBJECT
  public:
@@ -15,6 +16,10 @@ class ClickableLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // The parent, on which the label stands, shows the focus (see BadgeShape).
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace zel::app

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/widgets/pictures.h"
+#include "formats/memory_maps.h"
 
 namespace zel::app {
 
@@ -19,9 +20,9 @@ namespace {
 constexpr int kIconSide = 24;
 constexpr int kRowHeight = 28;
 constexpr int kCaptionHeight = 28;
-constexpr int kNumberWidth = 44;
-constexpr int kBankWidth = 72;
+constexpr int kNumberWidth = kIconSide + 10;
 constexpr int kTextPadding = 14;  // around a cell's or a heading's text
+constexpr int kHeadingLines = 2;  // the name heading wraps onto a second line rather than widen the table
 
 const QColor kCaptionText(0x1F, 0x4E, 0x8C);
 const QColor kCaptionRule(0xB8, 0xC7, 0xDC);
@@ -44,6 +45,19 @@ QIcon loadIcon(const char* path) {
 int bankColumn(int bank) { return VerdictTable::Bank0Column + bank; }
 
 bool sameCell(const VerdictCell& a, const VerdictCell& b) { return a.icon == b.icon && a.text == b.text; }
+
+// A bank cell in words, for its tooltip and for assistive tools: a count, or what its icon says.
+QString cellWords(const VerdictCell& cell) {
+  if (!cell.text.empty()) return QStringLiteral("Исправных записей: ") + QString::fromStdString(cell.text);
+  switch (cell.icon) {
+    case CellIcon::Good: return QStringLiteral("Контрольная сумма верна");
+    case CellIcon::Bad: return QStringLiteral("Ошибка контрольной суммы");
+    case CellIcon::ToCheck: return QStringLiteral("Не проверено");
+    case CellIcon::None: return QStringLiteral("Нет копии в этом банке");
+    case CellIcon::RowState: break;
+  }
+  return {};
+}
 
 // Group captions span the row as a bold title followed by a rule; the state icon sits in the middle of the
 // narrow number column.
@@ -99,15 +113,37 @@ class VerdictDelegate : public QStyledItemDelegate {
   }
 };
 
+// Headings as high as two lines, so that the name heading can wrap where its column is narrower.
+class VerdictHeader : public QHeaderView {
+ public:
+  explicit VerdictHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setTextElideMode(Qt::ElideNone); }
+
+ protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    size.rheight() += (kHeadingLines - 1) * fontMetrics().lineSpacing();
+    return size;
+  }
+};
+
+// How many lines `text` takes when wrapped at its words to `width` pixels.
+int wrappedLines(const QFontMetrics& metrics, const QString& text, int width) {
+  const QRect box = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+  return box.height() / std::max(1, metrics.lineSpacing());
+}
+
 }  // namespace
 
 VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
   for (std::size_t i = 0; i < icons_.size(); ++i) icons_[i] = loadIcon(kIconPictures[i]);
 
+  setHeader(new VerdictHeader(this));
   setColumnCount(4);
   setHeaderLabels({QStringLiteral("№"), QStringLiteral("Наименование параметра/группы параметров"),
                    QStringLiteral("Банк-0"), QStringLiteral("Банк-1")});
   headerItem()->setTextAlignment(NumberColumn, Qt::AlignCenter);
+  // The header hands the word-wrap flag on to the style with the alignment.
+  headerItem()->setData(NameColumn, Qt::TextAlignmentRole, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap);
   header()->setSectionsMovable(false);
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(NumberColumn, QHeaderView::Fixed);
@@ -115,10 +151,12 @@ VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionResizeMode(Bank0Column, QHeaderView::Fixed);
   header()->setSectionResizeMode(Bank1Column, QHeaderView::Fixed);
   header()->resizeSection(NumberColumn, kNumberWidth);
-  // The bank columns hold an icon or a record count, and their headings whole.
+  // The bank columns hold an icon or a record count of up to five digits, and their headings whole.
   for (const int column : {Bank0Column, Bank1Column}) {
-    const int heading = header()->fontMetrics().horizontalAdvance(headerItem()->text(column)) + kTextPadding;
-    header()->resizeSection(column, std::max(kBankWidth, heading));
+    const QFontMetrics& metrics = header()->fontMetrics();
+    const int heading = metrics.horizontalAdvance(headerItem()->text(column));
+    const int count = QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000"));
+    header()->resizeSection(column, std::max({kIconSide, heading, count}) + kTextPadding);
   }
 
   setItemDelegate(new VerdictDelegate(this));
@@ -128,7 +166,8 @@ VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
   setIndentation(0);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab, so that the keyboard can scroll the rows and assistive tools can read them.
+  setFocusPolicy(Qt::StrongFocus);
   setIconSize(QSize(kIconSide, kIconSide));
 
   for (int g = 0; g < kGroupCount; ++g) {
@@ -144,8 +183,30 @@ int VerdictTable::nameColumnWidthFor(const QString& text) const {
   return QFontMetrics(font()).horizontalAdvance(text) + kTextPadding;
 }
 
+int VerdictTable::nameHeadingWidth() const {
+  // The least width at which the heading takes no more than its lines.
+  const QString text = headerItem()->text(NameColumn);
+  const QFontMetrics& metrics = header()->fontMetrics();
+  int narrow = 1;
+  int wide = metrics.horizontalAdvance(text);
+  while (narrow < wide) {
+    const int middle = (narrow + wide) / 2;
+    if (wrappedLines(metrics, text, middle) <= kHeadingLines) {
+      wide = middle;
+    } else {
+      narrow = middle + 1;
+    }
+  }
+  return wide + kTextPadding;
+}
+
 QSize VerdictTable::minimumSizeHint() const {
-  int name = header()->fontMetrics().horizontalAdvance(headerItem()->text(NameColumn)) + kTextPadding;
+  // The names of every limiter type's rows, so that the table keeps its width from one file to the next.
+  int name = nameHeadingWidth();
+  for (std::size_t type = 0; type < zel::formats::kLimiterTypeCount; ++type) {
+    for (const zel::formats::MapRow& row : zel::formats::memoryMap(zel::formats::LimiterType(type)).rows)
+      name = std::max(name, nameColumnWidthFor(QString::fromUtf8(row.name.data(), qsizetype(row.name.size()))));
+  }
   for (const VerdictRow& row : rows_) name = std::max(name, nameColumnWidthFor(QString::fromStdString(row.name)));
   const int fixed =
       header()->sectionSize(NumberColumn) + header()->sectionSize(Bank0Column) + header()->sectionSize(Bank1Column);
@@ -196,6 +257,7 @@ void VerdictTable::rebuild(const std::vector<VerdictRow>& rows) {
     auto* item = new QTreeWidgetItem();
     item->setFlags(Qt::ItemIsEnabled);
     item->setIcon(NumberColumn, icons_[static_cast<int>(CellIcon::RowState)]);
+    item->setData(NumberColumn, Qt::AccessibleTextRole, QString::number(rowItems_.size() + 1));
     item->setText(NameColumn, QString::fromStdString(row.name));
     for (int bank = 0; bank < 2; ++bank) showCell(item, bank, row.bank[bank]);
     const int group = groupItem(row.group) != nullptr ? static_cast<int>(row.group) : 0;
@@ -214,6 +276,9 @@ void VerdictTable::showCell(QTreeWidgetItem* item, int bank, const VerdictCell& 
   item->setIcon(column, icon(cell.icon));
   item->setData(column, Qt::UserRole, static_cast<int>(cell.icon));
   item->setText(column, QString::fromStdString(cell.text));
+  const QString words = cellWords(cell);
+  item->setToolTip(column, words);
+  item->setData(column, Qt::AccessibleTextRole, words);
 }
 
 QTreeWidgetItem* VerdictTable::rowItem(int row) const {

@@ -39,9 +39,11 @@ class VerdictTable : public QTreeWidget {
   // The 24x24 picture of an icon of the table; a null icon for CellIcon::None.
   QIcon icon(zel::formats::CellIcon which) const;
 
-  // Wide enough for every heading and row name whole and for the bank columns, with room for the
-  // vertical scroll bar.
+  // Wide enough for every heading (the name heading in two lines), for the row names of every limiter
+  // type whole and for the bank columns, with room for the vertical scroll bar.
   QSize minimumSizeHint() const override;
+  // The least width of the name column at which its heading wraps into two lines.
+  int nameHeadingWidth() const;
   // The width a name column needs to show `text` whole.
   int nameColumnWidthFor(const QString& text) const;
 

@@ -1,6 +1,7 @@
 // The main window at its design size and at its least size: every part still shows what it is for.
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QStyleOptionFrame>
 
@@ -30,39 +31,52 @@ class WindowLayout : public loader_test::LoaderWindow {
     QCoreApplication::processEvents();
   }
 
+  // Every plot at least 66 pixels high; every axis with data shows three labelled ticks whose labels keep
+  // apart; the bottom labels and the whole title lie inside the chart.
   void expectChartsReadable() {
     for (zel::app::ChartWidget* chart : form().Charts()) {
       SCOPED_TRACE(chart->objectName().toStdString());
       const QRectF plot = chart->plotArea();
-      const auto ticks = chart->leftAxis().ticks();
-      const double labelHeight = QFontMetricsF(chart->font()).height() * 0.9;
-      // Three value labels fit the plot, and those drawn keep apart.
-      EXPECT_GE(plot.height(), 3 * labelHeight);
-      ASSERT_GE(ticks.size(), chart == form().Chart_RN ? 2u : 3u);  // the mode is 0 or 1: two ticks say all
-      const double spacing =
-          plot.height() * (ticks[1] - ticks[0]) / (chart->leftAxis().maximum - chart->leftAxis().minimum);
-      EXPECT_GE(spacing, labelHeight);
-      // The bottom labels and the whole title lie inside the chart.
+      EXPECT_GE(plot.height(), 66);
+      const QFontMetricsF labels(chart->font());
+      const double labelHeight = labels.height() * 0.9;
+      if (!chart->data().line.empty()) {
+        const zel::app::AxisScale left = chart->leftAxis();
+        ASSERT_GE(left.ticks().size(), 3u);
+        EXPECT_GE(plot.height() * left.step / (left.maximum - left.minimum), labelHeight);
+        const zel::app::AxisScale bottom = chart->bottomAxis();
+        ASSERT_GE(bottom.ticks().size(), 3u);
+        const double widest = labels.horizontalAdvance(bottom.label(bottom.ticks().back())) * 0.9;
+        EXPECT_GT(plot.width() * bottom.step / (bottom.maximum - bottom.minimum), widest);
+      }
       EXPECT_LE(plot.bottom() + labelHeight, chart->height());
       const QRectF title = chart->titleArea();
       EXPECT_GE(title.top(), 0);
+      EXPECT_LE(title.bottom(), plot.top());
       EXPECT_LE(title.right(), chart->width());
       EXPECT_GE(title.width(), QFontMetricsF(chart->font()).horizontalAdvance(chart->title()));
     }
   }
 
+  // Row names and counts whole; the name heading whole in its two lines; every column in view.
   void expectTableWhole() {
     zel::app::VerdictTable& table = *form().ListView_Ks;
     const QHeaderView& header = *table.header();
     ASSERT_GT(table.rowCount(), 0);
-    int widest = table.nameColumnWidthFor(table.headerItem()->text(zel::app::VerdictTable::NameColumn));
+    int widest = 0;
     for (int row = 0; row < table.rowCount(); ++row)
       widest = std::max(widest, table.nameColumnWidthFor(table.rowName(row)));
     EXPECT_GE(header.sectionSize(zel::app::VerdictTable::NameColumn), widest);
+    const QString heading = table.headerItem()->text(zel::app::VerdictTable::NameColumn);
+    const QRect wrapped = header.fontMetrics().boundingRect(
+        QRect(0, 0, header.sectionSize(zel::app::VerdictTable::NameColumn) - 8, 1000), Qt::TextWordWrap, heading);
+    EXPECT_LE(wrapped.height(), header.height());
     for (const int bank : {zel::app::VerdictTable::Bank0Column, zel::app::VerdictTable::Bank1Column}) {
       EXPECT_GT(header.sectionSize(bank), header.fontMetrics().horizontalAdvance(table.headerItem()->text(bank)));
+      for (int row = 0; row < table.rowCount(); ++row) {
+        EXPECT_GT(header.sectionSize(bank), table.fontMetrics().horizontalAdvance(table.cellText(row, bank - 2)));
+      }
     }
-    // Every column lies in view: no heading is cut at the right edge.
     EXPECT_LE(header.length(), table.viewport()->width());
   }
 
@@ -81,25 +95,64 @@ class WindowLayout : public loader_test::LoaderWindow {
 };
 
 TEST_F(WindowLayout, DesignSizeAndLeastSizeKeepChartsTableAndFieldsReadable) {
-  load(SampleKind::Dmx160B);
-  form().Panel_Info->setEnabled(false);
-  struct Case {
+  struct Size {
     const char* name;
     QSize size;
   };
-  const Case cases[] = {{"design size", QSize(1100, 561)}, {"least size", QSize(1, 1)}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    showAt(c.size);
-    if (c.size == QSize(1, 1)) {
-      EXPECT_EQ(form().size(), form().minimumSize());
-      EXPECT_LE(form().minimumSize().width(), 1100);
-      EXPECT_LE(form().minimumSize().height(), 561);
+  const Size sizes[] = {{"design size", QSize(1100, 561)}, {"least size", QSize(1, 1)}};
+  // One chart, two charts, three charts; a type's own file and a DORMEX file.
+  for (const SampleKind kind : {SampleKind::Bin140Win, SampleKind::Dmx160M, SampleKind::Sai160C, SampleKind::Dmx160B}) {
+    SCOPED_TRACE(zel::tools::sampleKindInfo(kind).extension);
+    load(kind);
+    form().Panel_Info->setEnabled(false);
+    for (const Size& s : sizes) {
+      SCOPED_TRACE(s.name);
+      showAt(s.size);
+      if (s.size == QSize(1, 1)) {
+        EXPECT_EQ(form().size(), form().minimumSize());
+        EXPECT_LE(form().minimumSize().width(), 1100);
+        EXPECT_LE(form().minimumSize().height(), 561);
+      }
+      expectChartsReadable();
+      expectTableWhole();
+      expectFieldsShowTheirTexts();
     }
-    expectChartsReadable();
-    expectTableWhole();
-    expectFieldsShowTheirTexts();
   }
+}
+
+TEST_F(WindowLayout, ChartsStandOneAboveTheOtherWhereTheHeightAllows) {
+  load(SampleKind::Sai160C);
+  const auto charts = form().Charts();
+  showAt(QSize(1600, 1000));
+  for (std::size_t i = 1; i < charts.size(); ++i) {
+    EXPECT_EQ(charts[i]->x(), charts[0]->x());
+    EXPECT_GT(charts[i]->y(), charts[i - 1]->geometry().bottom());
+  }
+  // Low: the load chart across the width, the other two side by side below it.
+  showAt(QSize(1100, 561));
+  EXPECT_EQ(charts[1]->y(), charts[2]->y());
+  EXPECT_GT(charts[1]->y(), charts[0]->geometry().bottom());
+  EXPECT_GT(charts[2]->x(), charts[1]->geometry().right());
+  EXPECT_GE(charts[0]->width(), charts[1]->width() + charts[2]->width());
+}
+
+TEST_F(WindowLayout, CutIdentificationTextsShowWholeInTheirTooltips) {
+  load(SampleKind::Sai160C);
+  showAt(QSize(1100, 561));
+  const QString longName = QStringLiteral("ООО «Диагностика подъёмных машин и механизмов»");
+  for (QLineEdit* edit : {form().Edit_K_Izg, form().Edit_K_Vlad, form().Edit_CO_Org}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->setText(longName);
+    EXPECT_GT(edit->fontMetrics().horizontalAdvance(longName), textRoom(*edit));
+    EXPECT_EQ(edit->toolTip(), longName);
+    edit->setText(QStringLiteral("АО «Кран»"));
+    EXPECT_EQ(edit->toolTip(), QString());
+  }
+  // The same text in a wider window fits, and the tooltip goes.
+  form().Edit_K_Izg->setText(QStringLiteral("ЗАО «Краностроитель»"));
+  EXPECT_EQ(form().Edit_K_Izg->toolTip(), QStringLiteral("ЗАО «Краностроитель»"));
+  showAt(QSize(1600, 1000));
+  EXPECT_EQ(form().Edit_K_Izg->toolTip(), QString());
 }
 
 TEST_F(WindowLayout, BrowserColumnCanBeWidenedAndKeepsItsWidthAsTheWindowGrows) {

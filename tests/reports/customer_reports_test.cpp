@@ -1,8 +1,8 @@
 // The reports of the sample files in the program folder, as the crane's owner receives them: built by the
 // workers from the program folder's descriptions and templates, then read back by openpyxl. No cell holds a
 // word of a template source, no fractional number is shown in the General format with all its digits,
-// identification codes are stored as the texts the file holds (leading zeros kept), every long sheet repeats
-// its header rows on each printed page and prints on A4 with its footer.
+// identification codes are stored as the texts the file holds (leading zeros kept), the first sheet's texts fit
+// their cells, every long sheet repeats its header rows on each printed page and prints on A4 with its footer.
 #include <gtest/gtest.h>
 
 #include <QDir>
