@@ -92,6 +92,32 @@ TEST(TemplateBuilder, MakesATemplateThatTheEngineOpensAndFills) {
   EXPECT_EQ(reopened.worksheetCount(), 2);
 }
 
+// A sheet that fits one A4 page wide with its 10 pt text at no less than 7 pt is fitted to it; a wider one
+// prints at 80 % in pages read across, then down, breaking where the source says and repeating its key
+// columns beside its header rows.
+TEST(TemplateBuilder, PrintsNarrowSheetsFittedAndWideOnesAcrossThenDown) {
+  const std::string built =
+      buildTemplate(parseTemplateSource("sheet\tNarrow\n"
+                                        "column\tA:C\t30\n"
+                                        "print\tportrait\t4:4\n"
+                                        "sheet\tWide\n"
+                                        "column\tA:A\t17\n"
+                                        "column\tB:BI\t3.5\n"
+                                        "break\tAA\n"
+                                        "print\tlandscape\t5:6\tA:A\n"));
+  const auto package = automation::ZipPackage::read(built);
+  const std::string narrow = package.part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(narrow.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
+  EXPECT_NE(narrow.find("fitToWidth=\"1\" fitToHeight=\"0\" orientation=\"portrait\""), std::string::npos);
+  const std::string wide = package.part("xl/worksheets/sheet2.xml");
+  EXPECT_EQ(wide.find("fitToPage"), std::string::npos);
+  EXPECT_NE(wide.find("scale=\"80\" pageOrder=\"overThenDown\" orientation=\"landscape\""), std::string::npos);
+  EXPECT_NE(wide.find("<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"26\""), std::string::npos);
+  const std::string workbook = package.part("xl/workbook.xml");
+  EXPECT_NE(workbook.find("localSheetId=\"0\">'Narrow'!$4:$4<"), std::string::npos) << workbook;
+  EXPECT_NE(workbook.find("localSheetId=\"1\">'Wide'!$A:$A,'Wide'!$5:$6<"), std::string::npos) << workbook;
+}
+
 // A text written into a cell formatted as Text stays a text, leading zeros and all, as a spreadsheet program
 // keeps what is typed into such a cell; elsewhere a text that reads as a number becomes the number. The
 // Text format may be the built-in one or one that the workbook defines with the code "@".
