@@ -93,7 +93,6 @@ DosTime dosTimeNow() {
           static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
 }
 
-constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
 
 // A part deflated in chunks of 1 MB, each full one on a thread of its own while the next is made, the last one
