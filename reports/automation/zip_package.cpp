@@ -95,12 +95,11 @@ DosTime dosTimeNow() {
 
 constexpr std::uint16_t kMethodDeflate = 8;
 
-// A part deflated in chunks, each full one on a thread of its own while the next is made, the last one here
-// (a small part is all last chunk): every chunk is a raw deflate
-// stream of its own that ends on a byte boundary (a sync flush), the last one closes the stream, and joined in
-// their order they are one deflate stream that any reader inflates. Matches across a chunk's border are lost,
-// which costs a few bytes per megabyte. The chunks are written to the sink in order, at most a few at a time
-// being held.
+// A part deflated in chunks of 1 MB, each full one on a thread of its own while the next is made, the last one
+// on the calling thread (a small part is all last chunk). Every chunk is a raw deflate stream of its own that
+// ends on a byte boundary (a sync flush), the last one closes the stream, and joined in their order they are
+// one deflate stream that any reader inflates; matches across a chunk's border are lost, which costs a few
+// bytes per megabyte. The chunks go to the sink in order, at most a few being held at a time.
 class ChunkedDeflate {
  public:
   ChunkedDeflate(ByteSink& sink, int level) : sink_(sink), level_(level) {}
@@ -168,9 +167,9 @@ class ChunkedDeflate {
   }
 
   void writeOldest() {
-    const Deflated chunk = running_.front().get();
+    std::future<Deflated> oldest = std::move(running_.front());
     running_.pop_front();
-    write(chunk);
+    write(oldest.get());
   }
 
   void write(const Deflated& chunk) {
