@@ -90,6 +90,13 @@ const Ring* findRing(LimiterType type, RingId id) {
   return nullptr;
 }
 
+std::int32_t slotsWithin(const RecordArea& records, std::span<const std::uint8_t> image) {
+  if (records.count <= 0 || std::ssize(image) <= records.base) return 0;
+  if (records.size <= 0) return records.count;
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>((std::ssize(image) - records.base + records.size - 1) / records.size, records.count));
+}
+
 bool recordGood(const Ring& ring, std::span<const std::uint8_t> image, std::int32_t slot) {
   const std::int64_t first = ring.records.offsetOf(slot);
   // A record past the end of the image reads as zero bytes, which fail the checksum.

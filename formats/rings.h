@@ -102,12 +102,17 @@ constexpr std::int32_t slotAfter(const RecordArea& records, std::int32_t newest)
   return newest + 1 >= records.count ? 0 : newest + 1;
 }
 
+// How many slots of `records`, from slot 0, begin within `image`: the slots after them read as zero bytes,
+// which fail every checksum, so a visit that leaves them out finds the same good records in the same order.
+// All of them when the records have no size (every slot is the record at the base).
+std::int32_t slotsWithin(const RecordArea& records, std::span<const std::uint8_t> image);
+
 // Visits the good records of `ring` in `image` from `start` on with one wrap (see visitRing):
 // row(slot, rowIndex) for each. Returns the number of good records.
 template <class Row>
 std::int32_t visitGoodRecords(const Ring& ring, std::span<const std::uint8_t> image, std::int32_t start, Row&& row) {
   return visitRing(
-      ring.records.count, start, [&](std::int32_t slot) { return recordGood(ring, image, slot); }, row);
+      slotsWithin(ring.records, image), start, [&](std::int32_t slot) { return recordGood(ring, image, slot); }, row);
 }
 
 }  // namespace zel::formats

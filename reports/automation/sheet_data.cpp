@@ -248,8 +248,10 @@ std::optional<RangeRef> SheetData::usedRange() const {
       if (!replaced && !emitsNothing(cell)) include({r, cell.column});
     }
   }
-  for (const auto& [first, table] : tables_) {
-    for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+  for (const auto& entry : tables_) {
+    // Named, not bound: the clang of the fuzz build does not let a lambda capture a structured binding.
+    const auto& table = entry.second;
+    for (std::uint32_t r = entry.first; r <= table.range.last.row; ++r) {
       const auto row = rows_.find(r);
       mergeRow(
           row == rows_.end() ? nullptr : &row->second, r, table.range,

@@ -1,7 +1,5 @@
 #include "reports/core/fixed_records.h"
 
-#include <algorithm>
-
 #include "reports/core/cell_budget.h"
 #include "reports/core/renderings.h"
 
@@ -11,13 +9,6 @@ void useSheet(ReportContext& context, std::int32_t sheet) {
   if (context.sheetIndex == sheet) return;
   context.sheetIndex = sheet;
   context.out.selectSheet(sheet);
-}
-
-std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data) {
-  if (area.count <= 0 || std::ssize(data) <= area.base) return 0;
-  if (area.size <= 0) return static_cast<std::size_t>(area.count);  // every record is the one at the base
-  const std::int64_t beginning = (std::ssize(data) - area.base + area.size - 1) / area.size;
-  return static_cast<std::size_t>(std::min<std::int64_t>(beginning, area.count));
 }
 
 automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,

@@ -44,13 +44,10 @@ class Record {
 // Makes `sheet` the current worksheet unless it is already.
 void useSheet(ReportContext& context, std::int32_t sheet);
 
-// How many rows a table of the records of `area` needs for `data`: the records that begin within it, since
-// the others read as zero bytes and fail their checksum. (A table written to a range larger than itself
-// leaves the cells past it empty, as rows without a good record are.)
-std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data);
-
 // The empty table of `rows` and `columns` for the range `from`:`to` that the reader of the current line
-// writes, claimed from the report's cell budget (cell_budget.h) before it is made.
+// writes, claimed from the report's cell budget (cell_budget.h) before it is made. Readers size it by the
+// records that the data holds (formats::slotsWithin): a table written to a range larger than itself leaves
+// the cells past it empty, as rows without a good record are.
 automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
                                 std::size_t columns);
 

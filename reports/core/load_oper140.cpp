@@ -91,8 +91,9 @@ void fillRow(ValueArray& values, std::int32_t row, const Record& record, const S
 
 void loadOper140(ReportContext& context) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140M, formats::RingId::Operative);
-  const std::int32_t count = ring.records.count;
-  ValueArray values = tableFor(context, "A7", "AI11006", rowsWithin(ring.records, context.data), 35);
+  // The slots that the data holds: those after them are never good, so both passes may leave them out.
+  const std::int32_t count = formats::slotsWithin(ring.records, context.data);
+  ValueArray values = tableFor(context, "A7", "AI11006", static_cast<std::size_t>(count), 35);
   useSheet(context, 2);
 
   // The stamp of the record being visited, when it is good and names a date.

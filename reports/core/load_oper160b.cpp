@@ -59,7 +59,8 @@ const formats::Ring& ring(formats::RingId id) { return *formats::findRing(format
 
 void loadOverloads(ReportContext& context) {
   const formats::Ring& slots = ring(formats::RingId::Overload);
-  ValueArray values = tableFor(context, "A5", "D3204", rowsWithin(slots.records, context.data), 4);
+  ValueArray values =
+      tableFor(context, "A5", "D3204", static_cast<std::size_t>(formats::slotsWithin(slots.records, context.data)), 4);
   useSheet(context, 2);
   formats::visitGoodRecords(slots, context.data, 0, [&](std::int32_t slot, std::int32_t row) {
     const Record record = recordAt(context.data, slots, slot);
@@ -87,7 +88,8 @@ void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
 
 void loadOperative(ReportContext& context) {
   const formats::Ring& operative = ring(formats::RingId::Operative);
-  ValueArray values = tableFor(context, "A7", "BX7174", rowsWithin(operative.records, context.data), 76);
+  ValueArray values = tableFor(context, "A7", "BX7174",
+                               static_cast<std::size_t>(formats::slotsWithin(operative.records, context.data)), 76);
   useSheet(context, 4);
   const std::int32_t start = formats::startSlot(operative, context.data);
   formats::visitGoodRecords(operative, context.data, start, [&](std::int32_t slot, std::int32_t row) {

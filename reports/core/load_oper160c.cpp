@@ -59,13 +59,15 @@ template <class Fill>
 void loadTable(ReportContext& context, const Table& table, formats::RingId id, Fill&& fill) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160C, id);
   const std::int32_t count = ring.records.count;
-  ValueArray values = tableFor(context, table.from, table.to,
-                               std::min(table.rows, rowsWithin(ring.records, context.data)), table.columns);
+  // The slots that the data holds: those after them are never good.
+  const std::int32_t slots = formats::slotsWithin(ring.records, context.data);
+  ValueArray values =
+      tableFor(context, table.from, table.to, std::min(table.rows, static_cast<std::size_t>(slots)), table.columns);
   useSheet(context, table.sheet);
   showStatus(context, table.status, 0);
   std::int32_t k = 0;
   formats::visitRing(
-      count, formats::startSlot(ring, context.data),
+      slots, formats::startSlot(ring, context.data),
       [&](std::int32_t slot) {
         context.out.reportProgress(context.status, k++ * 100 / count);
         return formats::recordGood(ring, context.data, slot);

@@ -174,11 +174,11 @@ void ReadAddrCycle(ReportContext& context) {
   claimRange(context, header.line, kFirstCell, firstCell, lastCell, (std::int64_t{records} + 1) * (columns + 1));
   // Rows for the records that the data holds: the others cannot be good, and their rows stay empty.
   const formats::RecordArea area{first, size, records, checksumEnd + 1};
-  ValueArray table(fixed::rowsWithin(area, context.data) + 1, static_cast<std::size_t>(columns) + 1);
+  const std::int32_t slots = formats::slotsWithin(area, context.data);
+  ValueArray table(static_cast<std::size_t>(slots) + 1, static_cast<std::size_t>(columns) + 1);
   const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
   const auto isGood = [&](std::int32_t i) {
-    return recordAt(i) < std::ssize(context.data) &&
-           formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
+    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
   };
   const auto fillRow = [&](std::int32_t i, std::int32_t row) {
     for (const Column& column : descriptors) {
@@ -194,7 +194,7 @@ void ReadAddrCycle(ReportContext& context) {
       }
     }
   };
-  formats::visitRing(records, start, isGood, fillRow);
+  formats::visitRing(slots, start, isGood, fillRow);
 
   context.out.writeCells(firstCell, lastCell, std::move(table));
   context.lineIndex = header.line + 1 + columns;
