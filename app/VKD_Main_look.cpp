@@ -29,6 +29,8 @@ const char* const kStyleSheet = R"(
 }
 #Panel_Top QToolButton:hover { background: #2c2c2c; border-color: #808080; }
 #Panel_Top QToolButton:checked { background: #3a3a3a; border: 2px solid #ff8000; }
+#Panel_Top QToolButton:focus { border: 2px dashed white; }
+#Image_Logo:focus { border: 2px dashed white; }
 #Panel_Status { background: black; }
 #Panel_Status QLabel { color: white; }
 #CGauge_Process { background: black; border: 1px solid #808080; }
@@ -166,6 +168,8 @@ void TForm_LMX_Main::nameForAssistiveTools() {
     if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()))
       edit->setAccessibleDescription(group->title());
   }
+  // The logo opens the About window from the keyboard too; at the top left, it is the first stop of Tab.
+  Image_Logo->setFocusPolicy(Qt::StrongFocus);
   // The lists by what they show; the charts name themselves by their titles.
   const QString files = QStringLiteral("Список файлов");
   ListView_FileList->setAccessibleName(files);

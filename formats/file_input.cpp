@@ -78,6 +78,7 @@ std::string systemErrorText(int error) {
     case ENOENT:
     case ENOTDIR: return "нет такой папки или файла";
     case EFBIG: return "файл слишком велик";
+    case EISDIR: return "под этим именем папка";
     case EIO: return "ошибка ввода-вывода";
     default: return "ошибка системы " + std::to_string(error);
   }

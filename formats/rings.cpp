@@ -92,6 +92,8 @@ const Ring* findRing(LimiterType type, RingId id) {
 
 bool recordGood(const Ring& ring, std::span<const std::uint8_t> image, std::int32_t slot) {
   const std::int64_t first = ring.records.offsetOf(slot);
+  // A record past the end of the image reads as zero bytes, which fail the checksum.
+  if (first >= std::ssize(image)) return false;
   const ByteView bytes(image);
   if (!bytes.blockChecksumGood(first, ring.records.covered)) return false;
   return !ring.dayByte || isBcdDay(bytes.u8(first + *ring.dayByte));

@@ -174,6 +174,9 @@ VerdictTable::VerdictTable(QWidget* parent) : QTreeWidget(parent) {
     auto* caption = new QTreeWidgetItem(this, QStringList{kGroupCaptions[g]});
     caption->setFlags(Qt::ItemIsEnabled);
     caption->setFirstColumnSpanned(true);
+    // The caption spans the row: assistive tools read it in each of the row's cells.
+    for (int column = NameColumn; column < columnCount(); ++column)
+      caption->setData(column, Qt::AccessibleTextRole, kGroupCaptions[g]);
     caption->setHidden(true);
     groups_[g] = caption;
   }

@@ -10,6 +10,7 @@ namespace zel::app {
 namespace {
 
 constexpr int kEditTextMargin = 2;  // Qt keeps two pixels on either side of an edit's text
+constexpr int kCursorWidth = 1;     // and scrolls a text that leaves no room for the cursor after it
 
 }  // namespace
 
@@ -29,7 +30,7 @@ bool WholeTextTip::showsWhole(const QLineEdit& edit) {
   const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
   const QMargins margins = edit.textMargins();
   const int room = contents.width() - margins.left() - margins.right() - 2 * kEditTextMargin;
-  return edit.fontMetrics().horizontalAdvance(edit.text()) <= room;
+  return edit.fontMetrics().horizontalAdvance(edit.text()) + kCursorWidth <= room;
 }
 
 bool WholeTextTip::eventFilter(QObject* watched, QEvent* event) {

@@ -5,7 +5,7 @@
 // byte 1 the data file: 0 takes the bytes after the description as the whole file, 1 to 4 a generated
 // DORMEX sample (ONK-140М, ONK-160С, ONK-160М, ONK-160Б) that the bytes after the description patch, four
 // bytes a patch (a 24-bit offset, little-endian, then the byte), and that bytes 4 and 5 cut to 16 times their
-// little-endian number of bytes, 64 KB at most, so that a run costs what a small file costs; bytes 2 and 3 the
+// little-endian number of bytes, 16 KB at most, so that a run costs what a small file costs; bytes 2 and 3 the
 // length of the description (Windows-1251), which follows byte 5. A run may end with a DescriptionError; anything else
 // (a crash, a read outside a buffer, another exception, a range that the connection would refuse or that exceeds the
 // cell budget) is a fault.
@@ -81,7 +81,7 @@ const std::vector<std::uint8_t>& sample(std::size_t index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kHeader = 6;
-  constexpr std::size_t kLargestSample = 64 * 1024;
+  constexpr std::size_t kLargestSample = 16 * 1024;
   if (size < kHeader) return 0;
   const std::uint8_t choice = data[0];
   const std::size_t length = std::min<std::size_t>(data[2] | data[3] << 8, size - kHeader);

@@ -1,6 +1,6 @@
 // report-seeds <folder> <description source>...: the seed inputs of the report interpreter fuzz target, made
 // from the installed descriptions' sources (UTF-8) and the generator's DORMEX samples: each description on
-// the first 64 KB and the first 4 KB of the sample of its type, and on an empty data file.
+// the first 16 KB and the first 2 KB of the sample of its type, and on an empty data file.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         zel::formats::utf8ToCp1251(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     for (const Target& target : kTargets) {
       if (source.stem() != target.stem) continue;
-      // The sample cut to 64 KB (4096 × 16 bytes) and to 4 KB (256 × 16 bytes), no data.
-      const char variants[][3] = {{target.sample, 0, 16}, {target.sample, 0, 1}, {0, 0, 0}};
+      // The sample cut to 16 KB (1024 × 16 bytes) and to 2 KB (128 × 16 bytes), no data.
+      const char variants[][3] = {{target.sample, 0, 4}, {target.sample, static_cast<char>(128), 0}, {0, 0, 0}};
       for (std::size_t v = 0; v < std::size(variants); ++v) {
         std::string seed{
             target.type,    variants[v][0], static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8),

@@ -180,9 +180,9 @@ const SheetData::Table* SheetData::tableAt(std::uint32_t row) const {
 }
 
 void SheetData::settleTables(const RangeRef& range) {
-  for (auto t =
-           tables_.lower_bound(tableAt(range.first.row) ? tableAt(range.first.row)->range.first.row : range.first.row);
-       t != tables_.end() && t->first <= range.last.row;) {
+  const Table* holdingFirstRow = tableAt(range.first.row);
+  auto t = tables_.lower_bound(holdingFirstRow ? holdingFirstRow->range.first.row : range.first.row);
+  while (t != tables_.end() && t->first <= range.last.row) {
     const Table table = std::move(t->second);
     t = tables_.erase(t);
     writeRange(table.range, table.decimalSeparator,

@@ -126,7 +126,8 @@ class SheetData {
     RangeRef range;
     ValueArray values;
     std::string decimalSeparator;
-    const Value& at(std::uint32_t row, std::uint32_t column) const;  // in the sheet; empty outside the array
+    // The element [row][column] from the range's top left; empty outside the array.
+    const Value& at(std::uint32_t row, std::uint32_t column) const;
   };
 
   Content contentOf(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) const;

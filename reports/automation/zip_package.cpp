@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <memory>
 
 #include "reports/automation/error.h"
@@ -91,54 +93,96 @@ DosTime dosTimeNow() {
           static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
 }
 
-constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
 
-// One raw deflate stream for all the parts of a package, reset between them: its state (some 256 KB)
-// is made once per package rather than once per part. What it makes goes to the sink in pieces of its
-// buffer's size.
-class Deflater {
+// A part deflated in chunks of 1 MB, each full one on a thread of its own while the next is made, the last one
+// on the calling thread (a small part is all last chunk). Every chunk is a raw deflate stream of its own that
+// ends on a byte boundary (a sync flush), the last one closes the stream, and joined in their order they are
+// one deflate stream that any reader inflates; matches across a chunk's border are lost, which costs a few
+// bytes per megabyte. The chunks go to the sink in order, at most a few being held at a time.
+class ChunkedDeflate {
  public:
-  Deflater() {
-    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw AutomationError("cannot write the package: out of memory");
+  ChunkedDeflate(ByteSink& sink, int level) : sink_(sink), level_(level) {}
+  ~ChunkedDeflate() {
+    for (auto& chunk : running_) chunk.wait();  // nothing outlives the part, also when writing it failed
   }
-  ~Deflater() { deflateEnd(&stream_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
+  ChunkedDeflate(const ChunkedDeflate&) = delete;
+  ChunkedDeflate& operator=(const ChunkedDeflate&) = delete;
 
-  void start(int level) {
-    if (deflateReset(&stream_) != Z_OK || deflateParams(&stream_, level, Z_DEFAULT_STRATEGY) != Z_OK) failed();
-  }
-  void feed(std::string_view data, ByteSink& sink) { run(data, Z_NO_FLUSH, sink); }
-  void finish(ByteSink& sink) { run({}, Z_FINISH, sink); }
-
- private:
-  [[noreturn]] static void failed() { throw AutomationError("cannot write the package: the compressor failed"); }
-
-  void run(std::string_view data, int flush, ByteSink& sink) {
-    constexpr std::size_t kStep = std::size_t{1} << 30;  // what avail_in holds with room to spare
-    while (!data.empty() || flush == Z_FINISH) {
-      const std::size_t take = std::min(data.size(), kStep);
-      stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-      stream_.avail_in = static_cast<uInt>(take);
-      const int mode = take == data.size() ? flush : Z_NO_FLUSH;
-      int status = Z_OK;
-      do {
-        stream_.next_out = reinterpret_cast<Bytef*>(buffer_);
-        stream_.avail_out = sizeof buffer_;
-        status = deflate(&stream_, mode);
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) failed();
-        const std::size_t made = sizeof buffer_ - stream_.avail_out;
-        if (made > 0) sink.write({buffer_, made});
-      } while (stream_.avail_out == 0 || (mode == Z_FINISH && status != Z_STREAM_END));
-      data.remove_prefix(take);
-      if (mode == Z_FINISH) return;
+  void feed(std::string_view piece) {
+    size_ += piece.size();
+    if (size_ > kMaxField32) tooLarge();
+    while (!piece.empty()) {
+      const std::size_t take = std::min(piece.size(), kChunk - chunk_.size());
+      chunk_.append(piece.substr(0, take));
+      piece.remove_prefix(take);
+      if (chunk_.size() == kChunk) launch();
     }
   }
 
-  z_stream stream_{};
-  char buffer_[1 << 17];
+  // Deflates what is left, here, and writes every chunk; the part's CRC-32 and size.
+  std::pair<std::uint32_t, std::size_t> finish() {
+    const Deflated last = deflateChunk(chunk_, level_, Z_FINISH);
+    while (!running_.empty()) writeOldest();
+    write(last);
+    return {crc_, size_};
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  static constexpr std::size_t kAtOnce = 2;  // chunks being deflated at once, beside the one being made
+
+  struct Deflated {
+    std::string bytes;
+    std::uint32_t crc;
+    std::size_t size;
+  };
+
+  static Deflated deflateChunk(const std::string& data, int level, int flush) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw AutomationError("cannot write the package: out of memory");
+    Deflated out{std::string(deflateBound(&stream, data.size()) + 16, '\0'),
+                 static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size())),
+                 data.size()};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data());
+    stream.avail_out = static_cast<uInt>(out.bytes.size());
+    const int status = deflate(&stream, flush);
+    const bool done = flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0;
+    out.bytes.resize(out.bytes.size() - stream.avail_out);
+    deflateEnd(&stream);
+    if (!done) throw AutomationError("cannot write the package: the compressor failed");
+    return out;
+  }
+
+  void launch() {
+    if (running_.size() == kAtOnce) writeOldest();
+    running_.push_back(std::async(std::launch::async, [data = std::move(chunk_), level = level_] {
+      return deflateChunk(data, level, Z_SYNC_FLUSH);
+    }));
+    chunk_ = std::string();
+    chunk_.reserve(kChunk);
+  }
+
+  void writeOldest() {
+    std::future<Deflated> oldest = std::move(running_.front());
+    running_.pop_front();
+    write(oldest.get());
+  }
+
+  void write(const Deflated& chunk) {
+    sink_.write(chunk.bytes);
+    crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, chunk.crc, static_cast<z_off_t>(chunk.size)));
+  }
+
+  ByteSink& sink_;
+  const int level_;
+  std::string chunk_;
+  std::deque<std::future<Deflated>> running_;
+  std::uint32_t crc_ = 0;
+  std::size_t size_ = 0;
 };
 
 // The general-purpose flags of a part: names in UTF-8, and for a deflated part the compression option used.
@@ -164,16 +208,9 @@ class ZipWriter {
   void deflate(const std::string& name, int level, const PartProducer& produce) {
     const std::uint64_t offset = begin(name);
     const std::uint64_t dataStart = sink_.size();
-    deflater_.start(level);
-    std::uint32_t crc = 0;
-    std::size_t size = 0;
-    produce([&](std::string_view piece) {
-      crc = static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
-      size += piece.size();
-      if (size > kMaxField32) tooLarge();
-      deflater_.feed(piece, sink_);
-    });
-    deflater_.finish(sink_);
+    ChunkedDeflate deflater(sink_, level);
+    produce([&](std::string_view piece) { deflater.feed(piece); });
+    const auto [crc, size] = deflater.finish();
     const std::uint64_t compressed = sink_.size() - dataStart;
     end(name, offset, {kMethodDeflate, entryFlags(kMethodDeflate, level), crc, compressed, size});
   }
@@ -248,7 +285,6 @@ class ZipWriter {
 
   ByteSink& sink_;
   const DosTime now_;
-  Deflater deflater_;
   std::string directory_;
 };
 

@@ -14,7 +14,8 @@ void useSheet(ReportContext& context, std::int32_t sheet) {
 }
 
 std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data) {
-  if (area.size <= 0 || std::ssize(data) <= area.base) return 0;
+  if (area.count <= 0 || std::ssize(data) <= area.base) return 0;
+  if (area.size <= 0) return static_cast<std::size_t>(area.count);  // every record is the one at the base
   const std::int64_t beginning = (std::ssize(data) - area.base + area.size - 1) / area.size;
   return static_cast<std::size_t>(std::min<std::int64_t>(beginning, area.count));
 }

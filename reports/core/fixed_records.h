@@ -45,7 +45,8 @@ class Record {
 void useSheet(ReportContext& context, std::int32_t sheet);
 
 // How many rows a table of the records of `area` needs for `data`: the records that begin within it, since
-// the others read as zero bytes and fail their checksum.
+// the others read as zero bytes and fail their checksum. (A table written to a range larger than itself
+// leaves the cells past it empty, as rows without a good record are.)
 std::size_t rowsWithin(const formats::RecordArea& area, std::span<const std::uint8_t> data);
 
 // The empty table of `rows` and `columns` for the range `from`:`to` that the reader of the current line

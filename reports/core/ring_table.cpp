@@ -163,8 +163,8 @@ void ReadAddrCycle(ReportContext& context) {
   std::int32_t start = 0;
   if (pointerWidth == 4 || pointerWidth == 8) {
     if (size == 0) throw DescriptionError(header.line, kRecordSize, "размер записи 0 при указателе кольца");
-    const formats::RecordArea area{first, size, records, checksumEnd + 1};
-    start = formats::pairedSlot(formats::PointerPair{pointerAt, pointerWidth / 2}, area, context.data);
+    start = formats::pairedSlot(formats::PointerPair{pointerAt, pointerWidth / 2},
+                                formats::RecordArea{first, size, records, checksumEnd + 1}, context.data);
   }
 
   std::vector<Column> descriptors;
@@ -172,10 +172,13 @@ void ReadAddrCycle(ReportContext& context) {
   for (std::int32_t k = 0; k < columns; ++k) descriptors.push_back(readColumn({desc, header.line + 1 + k}, columns));
 
   claimRange(context, header.line, kFirstCell, firstCell, lastCell, (std::int64_t{records} + 1) * (columns + 1));
-  ValueArray table(static_cast<std::size_t>(records) + 1, static_cast<std::size_t>(columns) + 1);
+  // Rows for the records that the data holds: the others cannot be good, and their rows stay empty.
+  const formats::RecordArea area{first, size, records, checksumEnd + 1};
+  ValueArray table(fixed::rowsWithin(area, context.data) + 1, static_cast<std::size_t>(columns) + 1);
   const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
   const auto isGood = [&](std::int32_t i) {
-    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
+    return recordAt(i) < std::ssize(context.data) &&
+           formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
   };
   const auto fillRow = [&](std::int32_t i, std::int32_t row) {
     for (const Column& column : descriptors) {

@@ -1,5 +1,8 @@
 #include "app/VKD_About.h"
 
+#include <QLabel>
+#include <QRegularExpression>
+
 #include "main_window_fixture.h"
 
 namespace {
@@ -24,6 +27,20 @@ TEST_F(AboutWindow, ShowsTheVersionOfTheProgramFolderExecutable) {
     delete about;
     EXPECT_EQ(Form_About, nullptr);
   }
+}
+
+TEST_F(AboutWindow, StatesTheProgramsNamePurposeAndVersionAndNoMakersContacts) {
+  writeExecutable(5, 3);
+  auto* about = new TForm_About(nullptr, programDir);
+  EXPECT_EQ(about->Label6->text(), QStringLiteral("ЗЕЛ"));
+  EXPECT_EQ(about->Label7->text(), QStringLiteral("Создание отчетов РП ОНК-140, ОНК-160"));
+  // No telephone, e-mail or web address, no company form or rights line: none of them is true of it.
+  const QRegularExpression contact(QStringLiteral(R"(\+\d|\d{3}-\d{2}|@|www|\.example|ООО|©|прав)"));
+  for (const QLabel* label : about->findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains(contact))
+        << label->objectName().toStdString() << ": " << label->text().toStdString();
+  }
+  delete about;
 }
 
 }  // namespace

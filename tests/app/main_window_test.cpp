@@ -408,6 +408,24 @@ TEST_F(MainWindow, LogoOpensTheAboutWindowModally) {
   EXPECT_EQ(title, QStringLiteral("О программе"));
   EXPECT_EQ(version, QStringLiteral("Версия программы: 5.3"));
   EXPECT_EQ(Form_About, nullptr);
+
+  // From the keyboard: Tab reaches the logo, and Enter opens the window.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.ListView_Ks->setFocus(Qt::TabFocusReason);
+  for (int tab = 0; tab < 40 && QApplication::focusWidget() != form.Image_Logo; ++tab)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form.Image_Logo);
+  modal = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<TForm_About*>(QApplication::activeModalWidget());
+    if (about == nullptr) return;
+    modal = true;
+    about->close();
+  });
+  QTest::keyClick(form.Image_Logo, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(modal);
 }
 
 }  // namespace

@@ -460,4 +460,45 @@ TEST_F(Selection, TypeChoiceTakesClicksOnTheLabelsOnly) {
   delete dialog;
 }
 
+TEST_F(Selection, TypeChoiceIsMadeFromTheKeyboardWithAVisibleFocus) {
+  TForm_LMX_Main& form = makeWindow();
+  form.RecorderFormat() = 1;
+  QPointer<TForm_SelOHK> dialog = new TForm_SelOHK(&form);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+  // Tab walks the badges left to right, then OK and Cancel.
+  const std::vector<QWidget*> order = {dialog->Label_140K, dialog->Label_140M, dialog->Label_160B,   dialog->Label_160M,
+                                       dialog->Label_160C, dialog->Button_Ok,  dialog->Button_Cancel};
+  EXPECT_EQ(QApplication::focusWidget(), order.front());
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+  }
+
+  // The badge with the focus looks different from itself without it.
+  auto* shape = qobject_cast<zel::app::BadgeShape*>(dialog->Label_160B->parentWidget());
+  ASSERT_NE(shape, nullptr);
+  const QImage unfocused = shape->grab().toImage();
+  dialog->Label_160B->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(shape->showsFocus());
+  EXPECT_NE(shape->grab().toImage(), unfocused);
+
+  // Space marks the badge with the focus, Enter moves the mark, OK pressed by Space confirms.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(dialog->Tag(LimiterBadge::B160), 1);
+  EXPECT_EQ(dialog->Label_160B->accessibleDescription(), S("Выбран"));
+  dialog->Label_160C->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(dialog->Tag(LimiterBadge::B160), 0);
+  EXPECT_EQ(dialog->Tag(LimiterBadge::C160), 1);
+  EXPECT_TRUE(dialog->isVisible()) << "Enter on a badge marks it and does not confirm";
+  dialog->Button_Ok->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(form.RecorderFormat(), 4);
+  EXPECT_TRUE(form.TypeChosen);
+  delete dialog;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window at its design size and at its least size: every part still shows what it is for.
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
@@ -153,6 +154,24 @@ TEST_F(WindowLayout, CutIdentificationTextsShowWholeInTheirTooltips) {
   EXPECT_EQ(form().Edit_K_Izg->toolTip(), QStringLiteral("ЗАО «Краностроитель»"));
   showAt(QSize(1600, 1000));
   EXPECT_EQ(form().Edit_K_Izg->toolTip(), QString());
+}
+
+TEST_F(WindowLayout, AssistiveToolsNameTheListsAndTheCharts) {
+  load(SampleKind::Sai160C);
+  showAt(QSize(1100, 561));
+  const std::pair<QWidget*, QString> named[] = {
+      {form().ListView_FileList, QStringLiteral("Список файлов")},
+      {form().ListView_FileList->currentView(), QStringLiteral("Список файлов")},
+      {form().ListView_Ks, QStringLiteral("Анализ целостности информации")},
+      {form().Chart_M, QStringLiteral("Загрузка крана, %")},
+      {form().Chart_ERR, QStringLiteral("Ошибки, код")},
+      {form().Chart_RN, QStringLiteral("Режим, настр./раб.")},
+  };
+  for (const auto& [widget, name] : named) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(access, nullptr) << widget->objectName().toStdString();
+    EXPECT_EQ(access->text(QAccessible::Name), name) << widget->objectName().toStdString();
+  }
 }
 
 TEST_F(WindowLayout, BrowserColumnCanBeWidenedAndKeepsItsWidthAsTheWindowGrows) {

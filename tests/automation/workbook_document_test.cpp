@@ -290,5 +290,22 @@ TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
   EXPECT_NO_THROW(WorkbookDocument(bytes, "Отчет.xltx").worksheet(4));
 }
 
+TEST(Packages, PartsLargerThanAChunkReadBackWhole) {
+  std::string large;
+  for (std::uint32_t i = 0; large.size() < (std::size_t{11} << 19); ++i)  // five and a half chunks
+    large += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 2654435761u % 100003) + "</v></c>";
+  ZipPackage package = ZipPackage::read(templateBytes());
+  package.set("xl/large.xml", large);  // deflated from its data
+  StringSink sink;
+  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](const PartPiece& handOn) {
+                          for (std::size_t at = 0; at < large.size(); at += 100000)
+                            handOn(std::string_view(large).substr(at, 100000));
+                        }}});
+  const ZipPackage read = ZipPackage::read(sink.take());  // inflated and checked against its CRC-32
+  EXPECT_EQ(read.part("xl/large.xml"), large);
+  EXPECT_EQ(read.part("xl/worksheets/sheet2.xml"), large);
+  EXPECT_EQ(read.names(), package.names());
+}
+
 }  // namespace
 }  // namespace zel::automation

@@ -126,17 +126,24 @@ TEST(Interpreter, RunningOutOfMemoryEndsTheReportNamingTheLine) {
   }
 }
 
-TEST(Interpreter, FixedReadersBuildTablesOnlyForTheRecordsTheDataHolds) {
+TEST(Interpreter, TablesAreBuiltOnlyForTheRecordsTheDataHolds) {
   // An empty data file holds no record of any ring: each reader still writes all its ranges, but with tables
-  // of no rows, bar the ONK-160Б coordinate tables, whose entries are counted rather than checked (240 cells).
-  for (const char* word : {"Oper160C", "Oper160B", "Oper140"}) {
-    ReaderFixture f(description({std::string("x\t\t\t") + word}));
+  // of no rows (a ring table keeps its one empty row past the last record), bar the ONK-160Б coordinate
+  // tables, whose entries are counted rather than checked (240 cells).
+  const std::vector<std::vector<std::string>> cases = {
+      {"x\t\t\tOper160C"},
+      {"x\t\t\tOper160B"},
+      {"x\t\t\tOper140"},
+      {"x\t0\t1\tAddrCycle\t0\t500000\t1\tA1\tB500001\t8\t6\t0", "\t0\t\tCycleInt\t1\t1\t\t0"},
+  };
+  for (const auto& items : cases) {
+    ReaderFixture f(description(items));
     interpretDescription(f.ctx);
     std::size_t cells = 0;
     const auto writes = f.out.only(Recorded::Kind::Cells);
     for (const Recorded& event : writes) cells += event.values.rows() * event.values.columns();
-    EXPECT_FALSE(writes.empty()) << word;
-    EXPECT_LE(cells, 240u) << word;
+    EXPECT_FALSE(writes.empty()) << items[0];
+    EXPECT_LE(cells, 240u) << items[0];
   }
 }
 

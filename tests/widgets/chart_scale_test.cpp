@@ -71,6 +71,31 @@ TEST(ChartScale, FittedScaleLeavesHeadroomAndTicksInside) {
   EXPECT_GT(load.minimum, -10);
 }
 
+TEST(ChartScale, ShortAxesGetThreeTicksWhereTheLabelsKeepApart) {
+  struct Case {
+    const char* what;
+    AxisScale scale;
+    bool integral;
+    double length;   // pixels
+    double spacing;  // the least pixels between neighbouring ticks
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {"a mode of 0 or 1 takes halves", {-0.05, 1.05, 1}, true, 80, 15, {0, 0.5, 1}},
+      {"record numbers on a narrow plot", {0, 7260, 10000}, true, 120, 36, {0, 2500, 5000}},
+      {"three ticks at most as the room allows", {0, 11000, 10000}, true, 110, 40, {0, 5000, 10000}},
+      {"too short for more labels: the step stays", {-0.05, 1.05, 1}, true, 20, 15, {0, 1}},
+      {"enough ticks already", {0, 130, 50}, true, 90, 15, {0, 50, 100}},
+  };
+  for (const Case& c : cases) {
+    const AxisScale refined =
+        withLeastTicks(c.scale, 3, c.length, c.integral, [&](const AxisScale&) { return c.spacing; });
+    EXPECT_EQ(refined.ticks(), c.ticks) << c.what;
+    EXPECT_EQ(refined.minimum, c.scale.minimum) << c.what;
+    EXPECT_EQ(refined.maximum, c.scale.maximum) << c.what;
+  }
+}
+
 TEST(ChartScale, LabelsFollowTheLocaleAndTheStep) {
   const AxisScale fine{0, 1, 0.25};
   const AxisScale whole{0, 20000, 2000};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "app/widgets/verdict_table.h"
 
 namespace {
@@ -104,6 +106,48 @@ TEST_F(VerdictTableFixture, ShowsTheIconAndTextOfEveryBankCell) {
   expectCell(4, 1, CellIcon::None, "1110");
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(table.icon(static_cast<CellIcon>(i)).isNull());
   EXPECT_TRUE(table.icon(CellIcon::None).isNull());
+}
+
+TEST_F(VerdictTableFixture, AssistiveToolsReadEveryCellInWords) {
+  table.setRows(checkedRows());
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&table);
+  ASSERT_NE(access, nullptr);
+  QAccessibleTableInterface* grid = access->tableInterface();
+  ASSERT_NE(grid, nullptr);
+  // Assistive tools count the shown lines, group captions included.
+  const auto lineOf = [&](int row) {
+    int line = 0;
+    for (QTreeWidgetItem* above = table.itemAbove(table.rowItem(row)); above != nullptr; above = table.itemAbove(above))
+      ++line;
+    return line;
+  };
+  const auto nameOf = [&](int row, int column) {
+    QAccessibleInterface* cell = grid->cellAt(lineOf(row), column);
+    return cell != nullptr ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+  };
+  // A bank cell in the words of its tooltip: a verdict, a count, or a bank without the block.
+  struct Case {
+    int row, bank;
+    const char* words;
+  };
+  const Case cases[] = {
+      {0, 0, "Контрольная сумма верна"},
+      {0, 1, "Ошибка контрольной суммы"},
+      {3, 1, "Нет копии в этом банке"},
+      {4, 1, "Исправных записей: 1110"},
+  };
+  for (const Case& c : cases) {
+    const int column = VerdictTable::Bank0Column + c.bank;
+    EXPECT_EQ(table.rowItem(c.row)->toolTip(column), QString::fromUtf8(c.words));
+    EXPECT_EQ(nameOf(c.row, column), QString::fromUtf8(c.words));
+  }
+  // No cell of a row is nameless: the number column reads the row's number, the name column the name.
+  for (int row = 0; row < table.rowCount(); ++row) {
+    EXPECT_EQ(nameOf(row, VerdictTable::NumberColumn), QString::number(row + 1));
+    EXPECT_EQ(nameOf(row, VerdictTable::NameColumn), table.rowName(row));
+  }
+  table.setRows(builtRows());
+  EXPECT_EQ(nameOf(0, VerdictTable::Bank1Column), QStringLiteral("Не проверено"));
 }
 
 TEST_F(VerdictTableFixture, CellChangesKeepTheItems) {
