@@ -1,11 +1,11 @@
 #include "app/VKD_Main.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "app/VKD_About.h"
@@ -63,6 +63,7 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
                    QString(),
                    QStringLiteral("bin")};
   applyLook();
+  keepCommandsApart();
   connectHandlers();
   setUpBrowser();
 
@@ -187,11 +188,21 @@ void TForm_LMX_Main::SetStatusImage(int index) {
   Image_Status->setPixmap(canvas);
 }
 
-void TForm_LMX_Main::ReleaseSpeedButton(QAbstractButton* button) {
-  // An exclusive group keeps one button down; releasing it needs the group's exclusiveness lifted.
-  ButtonGroup_Commands->setExclusive(false);
-  button->setChecked(false);
-  ButtonGroup_Commands->setExclusive(true);
+void TForm_LMX_Main::ReleaseSpeedButton(QAbstractButton* button) { button->setChecked(false); }
+
+void TForm_LMX_Main::keepCommandsApart() {
+  // One command button is down at a time, and a click leaves its button down until the command releases it.
+  // No button group does this: Qt's groups take every button but the checked one out of the Tab order.
+  const std::array<QAbstractButton*, 3> commands{SpeedButton_Save, SpeedButton_Open, SpeedButton_Excel};
+  for (QAbstractButton* command : commands) {
+    connect(command, &QAbstractButton::toggled, this, [command, commands](bool down) {
+      if (!down) return;
+      for (QAbstractButton* other : commands) {
+        if (other != command) other->setChecked(false);
+      }
+    });
+    connect(command, &QAbstractButton::clicked, command, [command] { command->setChecked(true); });
+  }
 }
 
 bool TForm_LMX_Main::AskDropReaderData() {

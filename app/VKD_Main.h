@@ -143,6 +143,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   void nameForAssistiveTools();
   void fitEditsToTheirTexts();
   void arrangeWork();
+  void keepCommandsApart();
   void connectHandlers();
   void readSettings();
   void setUpBrowser();

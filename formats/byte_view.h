@@ -18,7 +18,6 @@ class ByteView {
   // Implicit, so that a file's or an image's bytes are read as they stand.
   constexpr ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  constexpr std::span<const std::uint8_t> bytes() const { return bytes_; }
   constexpr std::int64_t size() const { return std::ssize(bytes_); }
 
   constexpr std::uint8_t u8(std::int64_t offset) const {
@@ -32,16 +31,8 @@ class ByteView {
   constexpr std::uint32_t u24(std::int64_t offset) const { return u16(offset) | std::uint32_t{u8(offset + 2)} << 16; }
   constexpr std::uint32_t u32(std::int64_t offset) const { return u16(offset) | std::uint32_t{u16(offset + 2)} << 16; }
 
-  // The `count` bytes from `offset` into the start of `to` (at most its size); the rest of `to` is zeroed.
-  constexpr void copy(std::int64_t offset, std::int64_t count, std::span<std::uint8_t> to) const {
-    std::fill(to.begin(), to.end(), std::uint8_t{0});
-    const std::int64_t first = std::max<std::int64_t>(offset, 0);
-    const std::int64_t last = std::min(offset + std::min<std::int64_t>(count, std::ssize(to)), size());
-    if (first < last) {
-      std::copy(bytes_.begin() + first, bytes_.begin() + last, to.begin() + (first - offset));
-    }
-  }
-  // The same into an array of N bytes.
+  // The `count` bytes from `offset` at the start of an array of N bytes (at most N of them); the rest of the
+  // array is zero.
   template <std::size_t N>
   constexpr std::array<std::uint8_t, N> copied(std::int64_t offset, std::int64_t count) const {
     std::array<std::uint8_t, N> to{};
@@ -61,6 +52,16 @@ class ByteView {
   bool blockChecksumGood(std::int64_t offset, std::int64_t length) const;
 
  private:
+  // What copied() does, into `to`.
+  constexpr void copy(std::int64_t offset, std::int64_t count, std::span<std::uint8_t> to) const {
+    std::fill(to.begin(), to.end(), std::uint8_t{0});
+    const std::int64_t first = std::max<std::int64_t>(offset, 0);
+    const std::int64_t last = std::min(offset + std::min<std::int64_t>(count, std::ssize(to)), size());
+    if (first < last) {
+      std::copy(bytes_.begin() + first, bytes_.begin() + last, to.begin() + (first - offset));
+    }
+  }
+
   std::span<const std::uint8_t> bytes_;
 };
 

@@ -1,6 +1,5 @@
 #include <QAccessible>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -8,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <optional>
+#include <set>
 
 #include "app/VKD_About.h"
 #include "app/widgets/badge_shape.h"
@@ -77,14 +77,12 @@ TEST_F(MainWindow, StartsWithNothingLoaded) {
 TEST_F(MainWindow, HasTheNamedControlsInTheirPlaces) {
   TForm_LMX_Main& form = makeWindow();
   form.show();
-  // Left to right in the top bar, one exclusive group.
+  // Left to right in the top bar.
   const QToolButton* buttons[] = {form.SpeedButton_Save, form.SpeedButton_Open, form.SpeedButton_Excel};
   for (const QToolButton* button : buttons) {
     EXPECT_EQ(button->size(), QSize(54, 54)) << button->objectName().toStdString();
-    EXPECT_EQ(button->group(), form.ButtonGroup_Commands);
     EXPECT_TRUE(button->isCheckable());
   }
-  EXPECT_TRUE(form.ButtonGroup_Commands->exclusive());
   EXPECT_LT(buttons[0]->x(), buttons[1]->x());
   EXPECT_LT(buttons[1]->x(), buttons[2]->x());
   EXPECT_GT(buttons[0]->x(), form.Label2->x());
@@ -373,6 +371,32 @@ TEST_F(MainWindow, CommandButtonsStayDownUntilReleased) {
   // The Save command releases its own button.
   form.SpeedButton_Save->click();
   EXPECT_FALSE(form.SpeedButton_Save->isChecked());
+}
+
+TEST_F(MainWindow, ADownCommandButtonStaysDownWhenClickedAgain) {
+  TForm_LMX_Main& form = makeWindow();
+  form.SpeedButton_Excel->click();
+  form.SpeedButton_Excel->click();
+  EXPECT_TRUE(form.SpeedButton_Excel->isChecked());
+}
+
+TEST_F(MainWindow, TabReachesEveryCommandButtonWhateverIsDown) {
+  TForm_LMX_Main& form = makeWindow();
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.SpeedButton_Excel->click();
+  form.SpeedButton_Open->click();
+  form.Image_Logo->setFocus(Qt::OtherFocusReason);
+  std::set<QWidget*> reached;
+  for (int step = 0; step < 100; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  for (QWidget* command : {static_cast<QWidget*>(form.SpeedButton_Save), static_cast<QWidget*>(form.SpeedButton_Open),
+                           static_cast<QWidget*>(form.SpeedButton_Excel)}) {
+    EXPECT_TRUE(reached.contains(command)) << command->objectName().toStdString();
+  }
 }
 
 TEST_F(MainWindow, StyleButtonsSetTheFileListStyle) {

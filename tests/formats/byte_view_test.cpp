@@ -43,9 +43,6 @@ TEST(ByteView, CopiesWhatIsThereAndZerosTheRest) {
   EXPECT_EQ((view.copied<4>(0, 2)), (std::array<std::uint8_t, 4>{0x34, 0x12, 0, 0}));  // no more than asked
   EXPECT_EQ((view.copied<2>(0, 5)), (std::array<std::uint8_t, 2>{0x34, 0x12}));        // no more than fits
   EXPECT_EQ((view.copied<2>(9, 2)), (std::array<std::uint8_t, 2>{0, 0}));
-  std::array<std::uint8_t, 3> reused{7, 7, 7};
-  view.copy(4, 3, reused);
-  EXPECT_EQ(reused, (std::array<std::uint8_t, 3>{0x80, 0, 0}));
 }
 
 TEST(ByteView, TextFieldEndsAtItsFirstZeroOrItsWidth) {
