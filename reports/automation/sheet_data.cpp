@@ -169,7 +169,15 @@ void SheetData::writeRange(const RangeRef& range, std::string_view decimalSepara
 }
 
 const Value& SheetData::Table::at(std::uint32_t row, std::uint32_t column) const {
-  return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
+  if (!source) return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
+  if (row >= source->rows || column >= source->columns) return kEmpty;
+  if (row < windowFirst || row >= windowFirst + window.rows()) {
+    constexpr std::size_t kWindowRows = 256;
+    windowFirst = row - row % kWindowRows;
+    window = ValueArray(std::min(kWindowRows, source->rows - windowFirst), source->columns);
+    source->fill(windowFirst, window);
+  }
+  return window.at(row - windowFirst, column);
 }
 
 const SheetData::Table* SheetData::tableAt(std::uint32_t row) const {
@@ -220,16 +228,31 @@ void SheetData::write(const RangeRef& range, const ValueArray& values, std::stri
   });
 }
 
+namespace {
+constexpr std::uint64_t kTableCells = 4096;  // below this, cells are as cheap as the table
+}  // namespace
+
 void SheetData::write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator) {
-  constexpr std::uint64_t kTableCells = 4096;  // below this, cells are as cheap as the table
   if (std::uint64_t{range.rows()} * range.columns() < kTableCells) {
     write(range, static_cast<const ValueArray&>(values), decimalSeparator);
     return;
   }
-  settleTables(range);
-  Table table{range, std::move(values), std::string(decimalSeparator)};
+  keepTable({range, std::move(values), std::string(decimalSeparator)});
+}
+
+void SheetData::write(const RangeRef& range, TableSource&& table, std::string_view decimalSeparator) {
+  if (std::uint64_t{range.rows()} * range.columns() < kTableCells) {
+    write(range, table.whole(), decimalSeparator);
+    return;
+  }
+  keepTable(
+      {range, ValueArray(0, 0), std::string(decimalSeparator), std::make_shared<const TableSource>(std::move(table))});
+}
+
+void SheetData::keepTable(Table table) {
+  settleTables(table.range);
   checkTable(table);
-  tables_.emplace(range.first.row, std::move(table));
+  tables_.emplace(table.range.first.row, std::move(table));
   changed_ = true;
 }
 

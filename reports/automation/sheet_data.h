@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,9 @@ class SheetData {
   // when the rows are written out, so that its cells are never held a second time. Its errors (a
   // number that is not finite, a text too long) come here all the same.
   void write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator);
+  // The same for a table given by its source: a large one keeps only the source and makes its rows a
+  // window at a time, when its errors are looked for here and when the rows are written out.
+  void write(const RangeRef& range, TableSource&& table, std::string_view decimalSeparator);
 
   // The rows held as cells; a table kept whole is not among them.
   const std::map<std::uint32_t, Row>& rows() const { return rows_; }
@@ -126,9 +130,15 @@ class SheetData {
     RangeRef range;
     ValueArray values;
     std::string decimalSeparator;
+    // A table given by its source holds no values: the rows of one window are made at a time, and
+    // every walk over the table goes through its rows in order.
+    std::shared_ptr<const TableSource> source{};
+    mutable ValueArray window{0, 0};
+    mutable std::size_t windowFirst = 0;
     // The element [row][column] from the range's top left; empty outside the array.
     const Value& at(std::uint32_t row, std::uint32_t column) const;
   };
+  void keepTable(Table table);
 
   Content contentOf(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) const;
   void writeContent(std::string& out, CellRef cell, std::uint32_t style, const Content& content) const;

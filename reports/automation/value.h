@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +51,23 @@ class ValueArray {
   std::size_t rows_;
   std::size_t columns_;
   std::vector<Value> values_;
+};
+
+// A large table handed over as the means to make it, so that its values need never be held whole:
+// `fill(first, window)` sets the elements of rows `first` to `first + window.rows() - 1` into `window`
+// (its row 0 is row `first`) and leaves the others empty. It may be called any number of times, for any
+// rows, and gives the same values every time.
+struct TableSource {
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  std::function<void(std::size_t first, ValueArray& window)> fill;
+
+  // The whole table at once.
+  ValueArray whole() const {
+    ValueArray values(rows, columns);
+    if (rows > 0 && columns > 0) fill(0, values);
+    return values;
+  }
 };
 
 }  // namespace zel::automation

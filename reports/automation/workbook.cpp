@@ -25,6 +25,11 @@ void Range::setValue(ValueArray&& values) {
   sheet_->data().write(range_, std::move(values), workbook_->decimalSeparator());
 }
 
+void Range::setValue(TableSource&& table) {
+  Application::instance().noteEntry();
+  sheet_->data().write(range_, std::move(table), workbook_->decimalSeparator());
+}
+
 Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, WorksheetPart* sheet, int number)
     : workbook_(std::move(workbook)), sheet_(sheet), number_(number) {}
 

@@ -28,6 +28,8 @@ class Range {
   void setValue(const ValueArray& values);
   // The same, the array handed over: a large one is kept as it is until the workbook is stored.
   void setValue(ValueArray&& values);
+  // The same, the table given by its source: a large one is made row by row as the workbook is stored.
+  void setValue(TableSource&& table);
 
  private:
   friend class Worksheet;

@@ -13,8 +13,13 @@ void useSheet(ReportContext& context, std::int32_t sheet) {
 
 automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
                                 std::size_t columns) {
-  claimRange(context, context.lineIndex, -1, from, to, static_cast<std::int64_t>(rows * columns));
+  claimTable(context, from, to, rows, columns);
   return automation::ValueArray(rows, columns);
+}
+
+void claimTable(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
+                std::size_t columns) {
+  claimRange(context, context.lineIndex, -1, from, to, static_cast<std::int64_t>(rows * columns));
 }
 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/byte_view.h"
 #include "formats/rings.h"
@@ -50,6 +52,9 @@ void useSheet(ReportContext& context, std::int32_t sheet);
 // the cells past it empty, as rows without a good record are.
 automation::ValueArray tableFor(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
                                 std::size_t columns);
+// The claim alone, for a table handed over as its source.
+void claimTable(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
+                std::size_t columns);
 
 // BCD bytes as two hexadecimal digits each: "DD.MM.YY" and "HH:MM:SS" from the bytes at the given offsets.
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
@@ -78,6 +83,23 @@ void fillColumns(automation::ValueArray& table, std::int32_t row, const Record& 
 // Record `slot` of `ring`.
 inline Record recordAt(std::span<const std::uint8_t> data, const formats::Ring& ring, std::int32_t slot) {
   return Record(data, ring.records.offsetOf(slot), ring.records.size);
+}
+
+// The table of `rows` and `columns` whose rows are the good records of `ring` in the data, visited from
+// `start`, as its source: fillRow(window, record, row, tableRow) for each record whose row lies in the
+// window (`row` counted in the window, `tableRow` in the table). The source keeps its own copy of the data, and
+// `fillRow` is kept by value.
+template <class FillRow>
+automation::TableSource ringTable(const ReportContext& context, const formats::Ring& ring, std::int32_t start,
+                                  std::size_t rows, std::size_t columns, FillRow fillRow) {
+  auto data = std::make_shared<const std::vector<std::uint8_t>>(context.data.begin(), context.data.end());
+  return {rows, columns, [data, ring = &ring, start, fillRow](std::size_t first, automation::ValueArray& window) {
+            formats::visitGoodRecords(*ring, *data, start, [&](std::int32_t slot, std::int32_t row) {
+              const auto r = static_cast<std::size_t>(row);
+              if (r < first || r - first >= window.rows()) return;
+              fillRow(window, recordAt(*data, *ring, slot), static_cast<std::int32_t>(r - first), row);
+            });
+          }};
 }
 
 }  // namespace zel::reports::fixed

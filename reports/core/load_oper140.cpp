@@ -1,7 +1,10 @@
 // The ONK-140 fixed report: the operative ring of an ONK-140М image from the record after the newest one,
 // found by its time stamp, to the newest; 35 columns, one range write.
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "formats/rings.h"
 #include "reports/core/fixed_readers.h"
@@ -93,15 +96,18 @@ void loadOper140(ReportContext& context) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140M, formats::RingId::Operative);
   // The slots that the data holds: those after them are never good, so both passes may leave them out.
   const std::int32_t count = formats::slotsWithin(ring.records, context.data);
-  ValueArray values = tableFor(context, "A7", "AI11006", static_cast<std::size_t>(count), 35);
+  claimTable(context, "A7", "AI11006", static_cast<std::size_t>(count), 35);
   useSheet(context, 2);
 
-  // The stamp of the record being visited, when it is good and names a date.
+  // The stamp of the record being visited, when it is good and names a date, and the time it was dated by.
   std::optional<Stamp> stamp;
+  local_seconds datedAt{};
   const auto good = [&](std::int32_t n) {
     stamp.reset();
-    if (formats::recordGood(ring, context.data, n))
-      stamp = stampOf(recordAt(context.data, ring, n), context.localNow());
+    if (formats::recordGood(ring, context.data, n)) {
+      datedAt = context.localNow();
+      stamp = stampOf(recordAt(context.data, ring, n), datedAt);
+    }
     return stamp.has_value();
   };
 
@@ -114,13 +120,30 @@ void loadOper140(ReportContext& context) {
     newest = n;
   });
 
-  // Pass 2: the rows, from the record after the newest one round to the newest.
-  formats::visitRing(count, formats::slotAfter(ring.records, newest), good, [&](std::int32_t n, std::int32_t row) {
-    fillRow(values, row, recordAt(context.data, ring, n), *stamp, context.decimalSeparator);
+  // Pass 2: the rows, from the record after the newest one round to the newest: each row's record and the
+  // time that dated it, from which the table's source makes the row again.
+  struct RowOrigin {
+    std::int32_t slot;
+    local_seconds datedAt;
+  };
+  auto origins = std::make_shared<std::vector<RowOrigin>>();
+  formats::visitRing(count, formats::slotAfter(ring.records, newest), good, [&](std::int32_t n, std::int32_t) {
+    origins->push_back({n, datedAt});
   });
 
   context.out.reportProgress(context.status, 100);
-  context.out.writeCells("A7", "AI11006", std::move(values));
+  auto data = std::make_shared<const std::vector<std::uint8_t>>(context.data.begin(), context.data.end());
+  const char separator = context.decimalSeparator;
+  context.out.writeTable("A7", "AI11006",
+                         {static_cast<std::size_t>(count), 35,
+                          [data, origins, ring = &ring, separator](std::size_t first, ValueArray& window) {
+                            const std::size_t last = std::min(origins->size(), first + window.rows());
+                            for (std::size_t r = first; r < last; ++r) {
+                              const Record record = recordAt(*data, *ring, (*origins)[r].slot);
+                              fillRow(window, static_cast<std::int32_t>(r - first), record,
+                                      *stampOf(record, (*origins)[r].datedAt), separator);
+                            }
+                          }});
 }
 
 }  // namespace zel::reports

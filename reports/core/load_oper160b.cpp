@@ -59,15 +59,17 @@ const formats::Ring& ring(formats::RingId id) { return *formats::findRing(format
 
 void loadOverloads(ReportContext& context) {
   const formats::Ring& slots = ring(formats::RingId::Overload);
-  ValueArray values =
-      tableFor(context, "A5", "D3204", static_cast<std::size_t>(formats::slotsWithin(slots.records, context.data)), 4);
+  const auto rows = static_cast<std::size_t>(formats::slotsWithin(slots.records, context.data));
+  claimTable(context, "A5", "D3204", rows, 4);
   useSheet(context, 2);
-  formats::visitGoodRecords(slots, context.data, 0, [&](std::int32_t slot, std::int32_t row) {
-    const Record record = recordAt(context.data, slots, slot);
-    values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
-    fillColumns(values, row, record, kOverloadColumns, context.decimalSeparator);
-  });
-  context.out.writeCells("A5", "D3204", std::move(values));
+  const char separator = context.decimalSeparator;
+  context.out.writeTable(
+      "A5", "D3204",
+      ringTable(context, slots, 0, rows, 4,
+                [separator](ValueArray& values, const Record& record, std::int32_t row, std::int32_t) {
+                  values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
+                  fillColumns(values, row, record, kOverloadColumns, separator);
+                }));
   context.out.reportProgress(context.status, 75);
 }
 
@@ -88,19 +90,21 @@ void loadCoordinateTable(ReportContext& context, const CoordinateTable& table) {
 
 void loadOperative(ReportContext& context) {
   const formats::Ring& operative = ring(formats::RingId::Operative);
-  ValueArray values = tableFor(context, "A7", "BX7174",
-                               static_cast<std::size_t>(formats::slotsWithin(operative.records, context.data)), 76);
+  const auto rows = static_cast<std::size_t>(formats::slotsWithin(operative.records, context.data));
+  claimTable(context, "A7", "BX7174", rows, 76);
   useSheet(context, 4);
   const std::int32_t start = formats::startSlot(operative, context.data);
-  formats::visitGoodRecords(operative, context.data, start, [&](std::int32_t slot, std::int32_t row) {
-    const Record record = recordAt(context.data, operative, slot);
-    const auto r = static_cast<std::size_t>(row);
-    values.at(r, 0) = row;
-    values.at(r, 1) = dateOrTime(record);
-    fillColumns(values, row, record, kOperativeColumns, context.decimalSeparator);
-  });
+  const char separator = context.decimalSeparator;
+  auto table =
+      ringTable(context, operative, start, rows, 76,
+                [separator](ValueArray& values, const Record& record, std::int32_t row, std::int32_t tableRow) {
+                  const auto r = static_cast<std::size_t>(row);
+                  values.at(r, 0) = tableRow;
+                  values.at(r, 1) = dateOrTime(record);
+                  fillColumns(values, row, record, kOperativeColumns, separator);
+                });
   context.out.reportProgress(context.status, 100);
-  context.out.writeCells("A7", "BX7174", std::move(values));
+  context.out.writeTable("A7", "BX7174", std::move(table));
 }
 
 }  // namespace

@@ -56,25 +56,30 @@ struct Table {
 // Fills one table from `ring`, visited from its start slot: a gauge step before every record, each good
 // record (checksum and day byte) to the next row, then the whole range in one write.
 template <class Fill>
-void loadTable(ReportContext& context, const Table& table, formats::RingId id, Fill&& fill) {
+void loadTable(ReportContext& context, const Table& table, formats::RingId id, Fill fill) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk160C, id);
   const std::int32_t count = ring.records.count;
   // The slots that the data holds: those after them are never good.
   const std::int32_t slots = formats::slotsWithin(ring.records, context.data);
-  ValueArray values =
-      tableFor(context, table.from, table.to, std::min(table.rows, static_cast<std::size_t>(slots)), table.columns);
+  const std::size_t rows = std::min(table.rows, static_cast<std::size_t>(slots));
+  claimTable(context, table.from, table.to, rows, table.columns);
   useSheet(context, table.sheet);
   showStatus(context, table.status, 0);
   std::int32_t k = 0;
+  const std::int32_t start = formats::startSlot(ring, context.data);
   formats::visitRing(
-      slots, formats::startSlot(ring, context.data),
+      slots, start,
       [&](std::int32_t slot) {
         context.out.reportProgress(context.status, k++ * 100 / count);
         return formats::recordGood(ring, context.data, slot);
       },
-      [&](std::int32_t slot, std::int32_t row) { fill(values, recordAt(context.data, ring, slot), row); });
+      [](std::int32_t, std::int32_t) {});
   showStatus(context, kToExcel, 0);
-  context.out.writeCells(table.from, table.to, std::move(values));
+  context.out.writeTable(table.from, table.to,
+                         ringTable(context, ring, start, rows, table.columns,
+                                   [fill](ValueArray& values, const Record& record, std::int32_t row, std::int32_t) {
+                                     fill(values, record, row);
+                                   }));
 }
 
 }  // namespace
@@ -83,18 +88,18 @@ void loadOper160C(ReportContext& context) {
   using formats::RingId;
   const char separator = context.decimalSeparator;
   loadTable(context, {2, "Загрузка перегрузок...", "A5", "E2604", 2600, 5}, RingId::Overload,
-            [&](ValueArray& values, const Record& record, std::int32_t row) {
+            [=](ValueArray& values, const Record& record, std::int32_t row) {
               values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
               fillColumns(values, row, record, kOverloadColumns, separator);
             });
   loadTable(context, {3, "Загрузка КДС...", "A5", "C154", 150, 3}, RingId::Kds,
-            [&](ValueArray& values, const Record& record, std::int32_t row) {
+            [=](ValueArray& values, const Record& record, std::int32_t row) {
               values.at(static_cast<std::size_t>(row), 0) = dateTime(record, 3, 8);
               fillColumns(values, row, record, kKdsColumns, separator);
             });
   const std::span<const Column> columnE = context.version == "33" ? kWholeColumnE : kTenthsColumnE;
   loadTable(context, {4, "Загрузка оперативной информации...", "A7", "BI7299", 7293, 61}, RingId::Operative,
-            [&](ValueArray& values, const Record& record, std::int32_t row) {
+            [=](ValueArray& values, const Record& record, std::int32_t row) {
               values.at(static_cast<std::size_t>(row), 0) = dateTime(record, 0, 5);
               fillColumns(values, row, record, kOperativeColumns, separator);
               fillColumns(values, row, record, columnE, separator);

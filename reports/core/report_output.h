@@ -24,6 +24,11 @@ class ReportOutput {
   // Writes a two-dimensional array (rows, then columns, from the range's top left cell) in one go.
   virtual void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) = 0;
 
+  // The same for a table handed over as its source; an output that keeps no workbook takes it whole.
+  virtual void writeTable(std::string_view from, std::string_view to, automation::TableSource table) {
+    writeCells(from, to, table.whole());
+  }
+
   // The status line's text (UTF-8) and the gauge's position, 0 to 100.
   virtual void reportProgress(std::string_view status, int progress) = 0;
 };

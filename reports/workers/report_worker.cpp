@@ -85,6 +85,10 @@ void ReportWorker::writeCells(std::string_view from, std::string_view to, automa
   connection_.writeCells(from, to, std::move(values));
 }
 
+void ReportWorker::writeTable(std::string_view from, std::string_view to, automation::TableSource table) {
+  connection_.writeTable(from, to, std::move(table));
+}
+
 void ReportWorker::EndReport() {
   // Stored on this thread before the window learns of the end, so that "done" means a stored file; not once
   // the window is closed.

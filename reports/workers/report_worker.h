@@ -67,6 +67,7 @@ class ReportWorker : public QThread, protected ReportOutput {
   void selectSheet(int sheetIndex) override { ActivateSheet(sheetIndex); }
   void writeCell(std::string_view from, std::string_view to, automation::Value value) override;
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override;
+  void writeTable(std::string_view from, std::string_view to, automation::TableSource table) override;
 
   // A path of the start's drive-letter form in native form.
   static QString nativePath(const QString& path);

@@ -61,6 +61,13 @@ void SpreadsheetConnection::writeCells(std::string_view from, std::string_view t
   });
 }
 
+void SpreadsheetConnection::writeTable(std::string_view from, std::string_view to, automation::TableSource table) {
+  writeRange(from, to, [&] {
+    range_ = sheet().range(from, to);
+    range_->setValue(std::move(table));
+  });
+}
+
 std::optional<std::filesystem::path> SpreadsheetConnection::store() {
   if (!workbook_) return std::nullopt;
   try {

@@ -25,6 +25,7 @@ class SpreadsheetConnection {
   // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
   void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values);
+  void writeTable(std::string_view from, std::string_view to, automation::TableSource table);
 
   // The storing half of Visible = true: stores the workbook under the reports folder and returns the file,
   // for the desktop to open. Nothing without a workbook.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -228,17 +230,33 @@ ValueArray table(std::size_t rows, std::size_t columns) {
   return values;
 }
 
-// The sheet after `steps`; `handOver` hands the tables over whole rather than to be copied.
-std::string sheetAfter(const std::vector<TableStep>& steps, bool handOver, std::size_t* rowsHeld = nullptr) {
+// A table as its source, which makes any window of rows from `values`.
+TableSource sourceOf(ValueArray values) {
+  auto held = std::make_shared<const ValueArray>(std::move(values));
+  return {held->rows(), held->columns(), [held](std::size_t first, ValueArray& window) {
+            for (std::size_t r = 0; r < window.rows() && first + r < held->rows(); ++r)
+              for (std::size_t c = 0; c < window.columns(); ++c) window.at(r, c) = held->at(first + r, c);
+          }};
+}
+
+// How the tables of the steps are handed to the sheet: copied, handed over whole, or as their source.
+enum class Handing { Copied, Whole, Source };
+
+// The sheet after `steps`, its tables handed over as `handing` says.
+std::string sheetAfter(const std::vector<TableStep>& steps, Handing handing, std::size_t* rowsHeld = nullptr) {
   WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
   for (const TableStep& step : steps) {
     const RangeRef range = rangeFromNames(step.first, step.last);
-    if (const auto* value = std::get_if<Value>(&step.what))
+    if (const auto* value = std::get_if<Value>(&step.what)) {
       sheet.data().write(range, *value, ".");
-    else if (handOver)
-      sheet.data().write(range, ValueArray(std::get<ValueArray>(step.what)), ".");
-    else
-      sheet.data().write(range, std::get<ValueArray>(step.what), ".");
+      continue;
+    }
+    const ValueArray& values = std::get<ValueArray>(step.what);
+    switch (handing) {
+      case Handing::Copied: sheet.data().write(range, values, "."); break;
+      case Handing::Whole: sheet.data().write(range, ValueArray(values), "."); break;
+      case Handing::Source: sheet.data().write(range, sourceOf(values), "."); break;
+    }
   }
   if (rowsHeld) *rowsHeld = sheet.data().rows().size();
   return sheet.text();
@@ -257,25 +275,48 @@ TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
       {{"A1", "D1100", table(1100, 4)}, {"B1000", "C3100", table(2100, 2)}, {"A4000", "B6100", table(2101, 2)}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const std::string byCells = sheetAfter(cases[i], false);
-    std::size_t rowsHeld = 0;
-    EXPECT_EQ(sheetAfter(cases[i], true, &rowsHeld), byCells) << "case " << i;
-    if (i == 0) {
-      EXPECT_EQ(rowsHeld, 3u);  // the template's rows only: the table is not made into cells
+    const std::string byCells = sheetAfter(cases[i], Handing::Copied);
+    for (const Handing handing : {Handing::Whole, Handing::Source}) {
+      std::size_t rowsHeld = 0;
+      EXPECT_EQ(sheetAfter(cases[i], handing, &rowsHeld), byCells) << "case " << i;
+      if (i == 0) {
+        EXPECT_EQ(rowsHeld, 3u);  // the template's rows only: the table is not made into cells
+      }
     }
   }
+}
+
+TEST(SheetTables, TableGivenByItsSourceIsMadeAWindowAtATime) {
+  std::size_t largestWindow = 0, calls = 0;
+  TableSource source = sourceOf(table(5000, 4));
+  source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
+    ++calls;
+    largestWindow = std::max(largestWindow, window.rows());
+    fill(first, window);
+  };
+  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+  sheet.data().write(rangeFromNames("A1", "D5000"), std::move(source), ".");
+  const std::string text = sheet.text();
+  EXPECT_LT(largestWindow, std::size_t{1000});
+  EXPECT_GT(calls, std::size_t{5000} / largestWindow);
+  EXPECT_EQ(text, sheetAfter({{"A1", "D5000", table(5000, 4)}}, Handing::Copied));
 }
 
 TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWritten) {
   ValueArray values = table(1100, 4);
   values.at(700, 2) = Value(std::numeric_limits<double>::infinity());
   values.at(900, 1) = Value(std::string(40000, 'x'));
-  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
-  try {
-    sheet.data().write(rangeFromNames("A1", "D1100"), std::move(values), ".");
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(std::string(e.what()), "cell C701: the number is not finite");
+  for (const Handing handing : {Handing::Whole, Handing::Source}) {
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    try {
+      if (handing == Handing::Whole)
+        sheet.data().write(rangeFromNames("A1", "D1100"), ValueArray(values), ".");
+      else
+        sheet.data().write(rangeFromNames("A1", "D1100"), sourceOf(values), ".");
+      ADD_FAILURE() << "no error";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(std::string(e.what()), "cell C701: the number is not finite");
+    }
   }
 }
 
