@@ -1,8 +1,9 @@
 #pragma once
 
 // What a report reader produces: worksheet selections, cell and range writes and status updates, in the
-// order the reader makes them. The worker forwards them to the workbook and the window on the main
-// thread; tests record them and compare them with the cells they expect.
+// order the reader makes them. The worker forwards the writes to its workbook on its own thread and the
+// status updates to the window on the main thread; tests record them and compare them with the cells they
+// expect.
 
 #include <string>
 #include <string_view>
