@@ -60,6 +60,8 @@ int CraneOperation::cycleLoad() const {
 void CraneOperation::moveBoom(RecordState& state) {
   radius_ = std::clamp(radius_ + random_.between(-3, 3), 35, 280);
   if (phase_ == Phase::Setting && step_ == 0) boomLength_ = random_.between(970, 2810);
+  // The hook stays within the boom's reach: a radius (0.1 m) of at most nine tenths of the length (0.01 m).
+  radius_ = std::min(radius_, boomLength_ * 9 / 100);
   state.radius = radius_;
   state.capacity = std::min(250, 8750 / radius_);
   state.mass = state.capacity * state.load / 100;

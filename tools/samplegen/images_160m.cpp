@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono_literals;
 using formats::LimiterType;
 
-void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity& id) {
+void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
   using namespace formats::onk160m;
   image.bcdNumber(kCraneSerial.offset, id.craneSerial, 8);
   image.bcdNumber(kCraneYear.offset, id.craneYear, 4);
@@ -20,6 +20,22 @@ void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity
   image.bcd8(kReadDate.offset + 1, id.readDate.day);
   image.bcd8(kReadDate.offset + 2, id.readDate.year % 100);
   image.u8(kVersionByte.offset, id.versionByte);
+}
+
+// The blocks "Общая масса поднятых грузов" each keep the total from their first byte on, 0.1 t in 24 bits:
+// some thousand to some ten thousand tonnes.
+void writeTotalMass(ImageWriter& image, SampleRandom& random) {
+  const int total = random.between(20000, 900000);
+  for (const formats::MapRow& row : formats::memoryMap(LimiterType::Onk160M).rows) {
+    if (row.name != "Общая масса поднятых грузов") continue;
+    image.u16(row.bank[0]->first, total & 0xFFFF);
+    image.u8(row.bank[0]->first + 2, total >> 16);
+  }
+}
+
+void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
+  writeIdentification(image, identity);
+  writeTotalMass(image, random);
 }
 
 // 18 bytes; byte 16 is the check byte, byte 17 lies outside it.
@@ -69,7 +85,7 @@ constexpr RingRecipe kRings[] = {
 }  // namespace
 
 const TypeRecipe& recipe160M() {
-  static constexpr TypeRecipe kRecipe{LimiterType::Onk160M, ErrorCodes::Faults, writeIdentification, kRings};
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160M, ErrorCodes::Faults, writeLongTerm, kRings};
   return kRecipe;
 }
 
