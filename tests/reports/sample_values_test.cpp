@@ -1,8 +1,8 @@
 // The reports of the sample folder's files show what a crane's recorder would: every boom angle, length,
 // radius, mass, rated load, load in percent, wind speed and tilt that a record table shows lies in the range
-// such a value has on a working crane, no radius is longer than its boom, and a total of lifted loads is one
-// that a crane's working life gathers. The values are read as the
-// reports write them, through the program's descriptions and the ONK-140 report.
+// such a value has on a working crane, no radius is longer than its boom, no load is held out further than a
+// crane's load moment allows, and a total of lifted loads is one that a crane's working life gathers. The values are
+// read as the reports write them, through the program's descriptions and the ONK-140 report.
 
 #include <gtest/gtest.h>
 
@@ -50,14 +50,19 @@ struct Column {
   Quantity quantity;
 };
 
-// A record table of a report: the sheet and the first cell it is written from, its columns of readings, and,
-// where it shows both, the radius and boom length columns of one record.
+// A record table of a report: the sheet and the first cell it is written from, its columns of readings, and
+// the columns of the radius, the boom length and the load on the hook where it shows them.
 struct Table {
   int sheet;
   const char* from;
   std::vector<Column> columns;
-  std::optional<std::pair<const char*, const char*>> radiusAndLength;
+  const char* radius = nullptr;
+  const char* length = nullptr;
+  const char* mass = nullptr;
 };
+
+// The most a mobile crane of some 25 t holds out: the load on the hook times the radius, in t·m.
+constexpr double kLoadMoment = 150;
 
 struct TypeTables {
   LimiterType type;
@@ -81,7 +86,9 @@ const std::vector<TypeTables>& typeTables() {
           {"G", kMass},
           {"H", kWind},
           {"I", kLoad}},
-         std::pair("C", "E")}}},
+         "C",
+         "E",
+         "G"}}},
       {LimiterType::Onk140M,
        "tq140.txt",
        SampleKind::Dmx140M,
@@ -94,11 +101,13 @@ const std::vector<TypeTables>& typeTables() {
           {"F", kMass},
           {"G", kWind},
           {"H", kLoad}},
-         std::pair("B", "D")}}},
+         "B",
+         "D",
+         "F"}}},
       {LimiterType::Onk160C,
        "tq160C.txt",
        SampleKind::Dmx160C,
-       {{2, "A5", {{"B", kMass}, {"C", kRadius}, {"D", kLoad}}, std::nullopt},
+       {{2, "A5", {{"B", kMass}, {"C", kRadius}, {"D", kLoad}}, "C", nullptr, "B"},
         {4,
          "A7",
          {{"B", kRadius},
@@ -109,24 +118,28 @@ const std::vector<TypeTables>& typeTables() {
           {"G", kLoad},
           {"H", kWind},
           {"J", kTilt}},
-         std::pair("B", "F")}}},
+         "B",
+         "F",
+         "C"}}},
       {LimiterType::Onk160M,
        "tq160M.txt",
        SampleKind::Dmx160M,
-       {{2, "A5", {{"B", kMass}, {"C", kCapacity}, {"D", kRadius}, {"E", kLoad}}, std::nullopt},
+       {{2, "A5", {{"B", kMass}, {"C", kCapacity}, {"D", kRadius}, {"E", kLoad}}, "D", nullptr, "B"},
         {3,
          "A5",
          {{"B", kRadius}, {"C", kMass}, {"D", kCapacity}, {"E", kLoad}, {"F", kBoomLength}, {"G", kBoomAngle}},
-         std::pair("B", "F")}},
+         "B",
+         "F",
+         "C"}},
        {{"B34", kTotalMass}}},
       {LimiterType::Onk160B,
        "tq160B.txt",
        SampleKind::Dmx160B,
-       {{2, "A5", {{"B", kMass}, {"C", kRadius}, {"D", kLoad}}, std::nullopt},
-        {3, "B14", {{"B", kSlewAngle}, {"C", kRadius}}, std::nullopt},
-        {3, "F14", {{"F", kSlewAngle}, {"G", kRadius}}, std::nullopt},
-        {3, "J14", {{"J", kSlewAngle}, {"K", kRadius}}, std::nullopt},
-        {3, "N14", {{"N", kSlewAngle}, {"O", kRadius}}, std::nullopt},
+       {{2, "A5", {{"B", kMass}, {"C", kRadius}, {"D", kLoad}}, "C", nullptr, "B"},
+        {3, "B14", {{"B", kSlewAngle}, {"C", kRadius}}},
+        {3, "F14", {{"F", kSlewAngle}, {"G", kRadius}}},
+        {3, "J14", {{"J", kSlewAngle}, {"K", kRadius}}},
+        {3, "N14", {{"N", kSlewAngle}, {"O", kRadius}}},
         {4,
          "A7",
          {{"C", kRadius},
@@ -137,7 +150,9 @@ const std::vector<TypeTables>& typeTables() {
           {"H", kLoad},
           {"I", kCapacity},
           {"J", kMass}},
-         std::pair("C", "D")}}},
+         "C",
+         "D",
+         "J"}}},
   };
   return types;
 }
@@ -214,11 +229,10 @@ std::string firstImplausible(const Table& table, const automation::ValueArray& v
       if (*value < column.quantity.lowest || *value > column.quantity.highest)
         return place + column.letter + " shows " + std::to_string(*value) + " as the " + column.quantity.name;
     }
-    if (table.radiusAndLength) {
-      const auto [radius, length] = *table.radiusAndLength;
-      if (shown(rows, radius) > shown(rows, length))
-        return place + radius + " shows a radius longer than the boom in " + length;
-    }
+    if (table.radius && table.length && *shown(rows, table.radius) > *shown(rows, table.length))
+      return place + table.radius + " shows a radius longer than the boom in " + table.length;
+    if (table.radius && table.mass && *shown(rows, table.radius) * *shown(rows, table.mass) > kLoadMoment)
+      return place + table.mass + " shows a load that no crane holds out at the radius in " + table.radius;
   }
   return "";
 }

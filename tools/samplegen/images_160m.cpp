@@ -42,13 +42,12 @@ void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentit
 void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
   ImageWriter& image = c.image;
   SampleRandom& random = c.random;
-  const int load = random.between(101, 135);
-  const int capacity = random.between(40, 250);
+  const Overload overload = randomOverload(random);
   writeDateTime(image, at, t);
-  image.u16(at + 6, capacity * load / 100);     // mass, 0.1 t
-  image.u16(at + 8, capacity);                  // rated load, 0.1 t
-  image.u16(at + 10, random.between(35, 280));  // radius, 0.1 m
-  image.u8(at + 12, load);
+  image.u16(at + 6, overload.massHundredths() / 10);  // 0.1 t
+  image.u16(at + 8, overload.capacity);
+  image.u16(at + 10, overload.radius);
+  image.u8(at + 12, overload.load);
   image.u8(at + 13, random.between(1, 4));
   image.fill(at + 14, 2, 0);
   image.u8(at + 17, 0xFF);
