@@ -1,6 +1,7 @@
 #include "reports/workers/report_worker.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <exception>
 
 #include "platform/drives.h"
@@ -29,7 +30,7 @@ void ReportWorker::synchronize(const std::function<void()>& function) { platform
 QString ReportWorker::nativePath(const QString& path) { return platform::nativeFilePath(path); }
 
 void ReportWorker::run() {
-  const platform::WorkerLifetime alive;
+  const auto ended = qScopeGuard([this] { counted_.reset(); });
   try {
     Execute();
   } catch (const platform::MainWindowGone&) {
