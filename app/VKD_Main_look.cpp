@@ -61,7 +61,7 @@ const char* const kStyleSheet = R"(
 }
 /* The verdict table shows the focus as the buttons and the logo do, with a frame of dark dashes as wide as
    its plain frame and the gap inside it, so that the rows stay where they are. */
-#ListView_Ks { border: 1px solid #b8b8b8; padding: 1px; }
+#ListView_Ks { border: 1px solid #b8b8b8; padding: 1px; background: white; }
 #ListView_Ks:focus { border: 2px dashed #101010; padding: 0px; }
 #Panel_Info QGroupBox { font-weight: bold; }
 #Panel_Info QLineEdit { font-weight: normal; }
