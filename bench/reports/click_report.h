@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 class QuietWindow final : public ReportWindow {
  public:
   void setStatusText(const QString&) override {}
-  void setStatusImage(int) override {}
+  void showStatusIcon(int) override {}
   void setGaugeVisible(bool) override {}
   void setGaugeProgress(int) override {}
   void releaseExcelButton() override {}

@@ -22,7 +22,7 @@ void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePa
   }
 }
 
-void SpreadsheetConnection::activateSheet(int sheetIndex) {
+void SpreadsheetConnection::setWorksheet(int sheetIndex) {
   // Only the workbook this report opened: with none, there is nothing to activate.
   if (!workbook_) throw openError_;
   sheet_ = workbook_->worksheet(sheetIndex);

@@ -20,8 +20,9 @@ class SpreadsheetConnection {
   // AutomationError when the template is missing or not a workbook, and then there is no workbook.
   void openTemplate(const std::filesystem::path& templatePath, char decimalSeparator);
 
-  // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.
-  void activateSheet(int sheetIndex);
+  // The worksheet that the writes go to (Worksheets(n).Activate); AutomationError without a workbook or such
+  // a sheet.
+  void setWorksheet(int sheetIndex);
   // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
   void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values);

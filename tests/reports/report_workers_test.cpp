@@ -110,6 +110,17 @@ TEST(T140ToExcel, MissingFileEndsBeforeTheWorkbook) {
   EXPECT_TRUE(storedReports(folder).empty());
 }
 
+TEST(ReportWorker, CountsFromItsConstructionToTheEndOfItsRun) {
+  // So that the end of the main window waits also for a worker that was started and has not run yet.
+  ProgramFolder folder;
+  RecordingWindow window;
+  const int before = platform::countedWorkers();
+  auto* worker = new T140ToExcel(window, startFor(folder, folder.path() / "missing.bin"));
+  EXPECT_EQ(platform::countedWorkers(), before + 1);
+  runToEnd(worker);
+  EXPECT_EQ(platform::countedWorkers(), before);
+}
+
 TEST(T140ToExcel, MissingTemplateEndsWithTheMessageAndAnError) {
   ProgramFolder folder;
   fs::remove(folder.path() / fs::u8path("Отчет РП ОНК-140К.xltx"));
