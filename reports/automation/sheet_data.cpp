@@ -172,9 +172,12 @@ const Value& SheetData::Table::at(std::uint32_t row, std::uint32_t column) const
   if (!source) return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
   if (row >= source->rows || column >= source->columns) return kEmpty;
   if (row < windowFirst || row >= windowFirst + window.rows()) {
-    constexpr std::size_t kWindowRows = 256;
-    windowFirst = row - row % kWindowRows;
-    window = ValueArray(std::min(kWindowRows, source->rows - windowFirst), source->columns);
+    // At most 256 rows, and no more cells than 256 rows of 64 columns: a wide table is made a few rows at a
+    // time as well.
+    constexpr std::size_t kWindowRows = 256, kWindowCells = kWindowRows * 64;
+    const std::size_t rows = std::clamp<std::size_t>(kWindowCells / source->columns, 1, kWindowRows);
+    windowFirst = row - row % rows;
+    window = ValueArray(std::min(rows, source->rows - windowFirst), source->columns);
     source->fill(windowFirst, window);
   }
   return window.at(row - windowFirst, column);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,18 +176,24 @@ void ReadAddrCycle(ReportContext& context) {
   // Rows for the records that the data holds: the others cannot be good, and their rows stay empty.
   const formats::RecordArea area{first, size, records, checksumEnd + 1};
   const std::int32_t slots = formats::slotsWithin(area, context.data);
-  ValueArray table(static_cast<std::size_t>(slots) + 1, static_cast<std::size_t>(columns) + 1);
-  const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
-  const auto isGood = [&](std::int32_t i) {
-    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
-  };
-  const auto fillRow = [&](std::int32_t i, std::int32_t row) {
-    for (const Column& column : descriptors) {
+  const auto recordAt = [first, size](std::int32_t i) { return first + std::int64_t{i} * size; };
+  std::vector<std::int32_t> good;
+  formats::visitRing(
+      slots, start,
+      [&](std::int32_t i) {
+        return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
+      },
+      [&](std::int32_t i, std::int32_t) { good.push_back(i); });
+  auto columnsRead = std::make_shared<const std::vector<Column>>(std::move(descriptors));
+  const char separator = context.decimalSeparator;
+  const auto fillRow = [columnsRead, recordAt, separator](ValueArray& window, std::span<const std::uint8_t> data,
+                                                          std::int32_t i, std::int32_t row, std::int32_t) {
+    for (const Column& column : *columnsRead) {
       // An empty text empties the cell, also one that an earlier column with the same target filled.
-      std::string text = renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator);
+      std::string text = renderColumn(column, data, recordAt(i) + column.offset, separator);
       // Two assignments, not one of a conditional value: GCC 12 at -Os takes the move of that conditional
       // for a read of an unset alternative (a false -Wmaybe-uninitialized).
-      Value& cell = table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target));
+      Value& cell = window.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target));
       if (text.empty()) {
         cell = Value();
       } else {
@@ -194,9 +201,9 @@ void ReadAddrCycle(ReportContext& context) {
       }
     }
   };
-  formats::visitRing(slots, start, isGood, fillRow);
-
-  context.out.writeCells(firstCell, lastCell, std::move(table));
+  context.out.writeTable(firstCell, lastCell,
+                         fixed::slotTable(context.data, std::move(good), static_cast<std::size_t>(slots) + 1,
+                                          static_cast<std::size_t>(columns) + 1, fillRow));
   context.lineIndex = header.line + 1 + columns;
 }
 

@@ -287,19 +287,26 @@ TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
 }
 
 TEST(SheetTables, TableGivenByItsSourceIsMadeAWindowAtATime) {
-  std::size_t largestWindow = 0, calls = 0;
-  TableSource source = sourceOf(table(5000, 4));
-  source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
-    ++calls;
-    largestWindow = std::max(largestWindow, window.rows());
-    fill(first, window);
+  struct Case {
+    std::size_t rows, columns;
   };
-  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
-  sheet.data().write(rangeFromNames("A1", "D5000"), std::move(source), ".");
-  const std::string text = sheet.text();
-  EXPECT_LT(largestWindow, std::size_t{1000});
-  EXPECT_GT(calls, std::size_t{5000} / largestWindow);
-  EXPECT_EQ(text, sheetAfter({{"A1", "D5000", table(5000, 4)}}, Handing::Copied));
+  for (const Case c : {Case{5000, 4}, Case{40, 3000}}) {  // tall, and wide: a window is small either way
+    std::size_t largestWindow = 0, calls = 0;
+    TableSource source = sourceOf(table(c.rows, c.columns));
+    source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
+      ++calls;
+      largestWindow = std::max(largestWindow, window.rows());
+      fill(first, window);
+    };
+    const std::string last =
+        cellName({static_cast<std::uint32_t>(c.rows - 1), static_cast<std::uint32_t>(c.columns - 1)});
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().write(rangeFromNames("A1", last), std::move(source), ".");
+    const std::string text = sheet.text();
+    EXPECT_LE(largestWindow * c.columns, std::size_t{20000}) << c.rows << " rows";
+    EXPECT_GT(calls, c.rows / largestWindow) << c.rows << " rows";
+    EXPECT_EQ(text, sheetAfter({{"A1", last.c_str(), table(c.rows, c.columns)}}, Handing::Copied)) << c.rows << " rows";
+  }
 }
 
 TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWritten) {

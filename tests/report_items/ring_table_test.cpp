@@ -90,7 +90,9 @@ Written readRing(const std::vector<std::string>& lines, Bytes data, char separat
   Written written{f.out.events, {}, f.ctx.lineIndex};
   const auto cells = f.out.only(Recorded::Kind::Cells);
   EXPECT_EQ(cells.size(), 1u);
-  if (!cells.empty()) written.rows = texts(cells.front().values);
+  if (cells.empty()) return written;
+  EXPECT_TRUE(cells.front().bySource);  // made a window of rows at a time, never held whole by the workbook
+  written.rows = texts(cells.front().values);
   return written;
 }
 

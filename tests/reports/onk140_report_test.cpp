@@ -177,6 +177,7 @@ struct Ring {
     EXPECT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].from, "A7");
     EXPECT_EQ(cells[0].to, "AJ1117");
+    EXPECT_TRUE(cells[0].bySource);  // made a window of rows at a time, never held whole by the workbook
     return cells[0];
   }
   // The records listed, in row order, by the index each names.
