@@ -53,6 +53,8 @@ inline void appendTypedCells(std::vector<TypedCell>& cells, int sheet, const aut
         cell.number = static_cast<double>(*v.integer());
       } else if (v.number()) {
         cell.number = *v.number();
+      } else if (v.typedNumber()) {
+        cell.number = v.typedNumber()->value;
       } else if (v.text()) {
         cell.number = automation::numberFromText(*v.text(), ".");
         if (!cell.number) cell.text = *v.text();

@@ -50,8 +50,14 @@ Cell SheetData::templateCell(std::uint32_t column, std::uint32_t style, std::str
 SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::uint32_t style,
                                         std::string_view decimalSeparator) const {
   Content result;
-  if (const std::string* text = value.text()) {
-    const bool keepsText = style < textStyles_.size() && textStyles_[style];
+  const bool keepsText = style < textStyles_.size() && textStyles_[style];
+  if (const TypedNumber* typed = value.typedNumber()) {
+    // Its text is made only for a cell that keeps texts; the Content is used before the next one is made.
+    if (keepsText) typedText_ = typedText(*typed);
+    result.kind = keepsText ? Cell::Kind::Text : Cell::Kind::Number;
+    result.number = typed->value;
+    result.text = keepsText ? std::string_view(typedText_) : std::string_view();
+  } else if (const std::string* text = value.text()) {
     if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
       result.kind = Cell::Kind::Number;
       result.number = *number;

@@ -61,7 +61,8 @@ void claimTable(ReportContext& context, std::string_view from, std::string_view 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
 std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
 
-// How a column shows record bytes.
+// How a column shows record bytes. Every column but the flags holds a number as its text is typed
+// (generalFloatValue, wholeNumberValue).
 enum class ColumnKind {
   Scaled,          // signed 16-bit value × factor, the general float text
   ScaledUnsigned,  // unsigned 16-bit value × factor, the general float text

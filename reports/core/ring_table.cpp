@@ -122,25 +122,28 @@ Column readColumn(const RingLine& l, std::int32_t columns) {
   return column;
 }
 
-std::string renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
+// The value of a column; an empty value (a bit that does not show its text, an empty bit text, an unknown
+// word) empties its cell.
+Value renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
   switch (column.rendering) {
     case Rendering::Int: {
       const fixed::Record value(data, at, column.width);
-      return generalFloatText(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
+      return generalFloatValue(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
     }
     case Rendering::DataTime: {
       const fixed::Record d(data, at, column.width);
       std::string text = fixed::bcdDate(d, 0, 1, 2);
       if (column.width == 6) text.append(" ").append(fixed::bcdTime(d, 5, 4, 3));
-      return text;
+      return Value(std::move(text));
     }
     case Rendering::Bin: {
       const fixed::Record b(data, at, 1);
-      return (b.u8(0) >> column.bit & 1) == column.bitValue ? column.bitText : std::string();
+      if ((b.u8(0) >> column.bit & 1) != column.bitValue || column.bitText.empty()) return Value();
+      return Value(column.bitText);
     }
     case Rendering::None: break;
   }
-  return {};
+  return Value();
 }
 
 }  // namespace
@@ -189,16 +192,9 @@ void ReadAddrCycle(ReportContext& context) {
   const auto fillRow = [columnsRead, recordAt, separator](ValueArray& window, std::span<const std::uint8_t> data,
                                                           std::int32_t i, std::int32_t row, std::int32_t) {
     for (const Column& column : *columnsRead) {
-      // An empty text empties the cell, also one that an earlier column with the same target filled.
-      std::string text = renderColumn(column, data, recordAt(i) + column.offset, separator);
-      // Two assignments, not one of a conditional value: GCC 12 at -Os takes the move of that conditional
-      // for a read of an unset alternative (a false -Wmaybe-uninitialized).
-      Value& cell = window.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target));
-      if (text.empty()) {
-        cell = Value();
-      } else {
-        cell = Value(std::move(text));
-      }
+      // An empty value empties the cell, also one that an earlier column with the same target filled.
+      window.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target)) =
+          renderColumn(column, data, recordAt(i) + column.offset, separator);
     }
   };
   context.out.writeTable(firstCell, lastCell,

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "reports/automation/error.h"
+#include "reports/automation/number_text.h"
 #include "reports/automation/worksheet_part.h"
 
 namespace zel::automation {
@@ -143,6 +145,25 @@ TEST_F(SheetWrites, TextsReadAsNumbersOnlyInTheirLocale) {
   sheet.data().write(rangeFromNames("A7", "A7"), Value("12,5"), ",");
   sheet.data().write(rangeFromNames("B7", "B7"), Value("12.5"), ",");
   EXPECT_NE(rows().find(R"(<c r="A7"><v>12.5</v></c><c r="B7" t="inlineStr"><is><t>12.5</t></is></c>)"),
+            std::string::npos);
+}
+
+TEST(SheetTypedNumbers, AreWhatTheirTextsBecome) {
+  const TypedNumber numbers[] = {{12.5, ','}, {-0.07, ','}, {0.100000001490116, ','}, {200, ','}, {0, ','}};
+  // Column C takes style 5, formatted as Text here: it keeps the texts.
+  const auto sheetOf = [&](bool typed) {
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().setTextStyles({false, false, false, false, false, true});
+    ValueArray values(std::size(numbers), 3);
+    for (std::size_t r = 0; r < std::size(numbers); ++r)
+      for (std::size_t c = 0; c < 3; ++c) values.at(r, c) = typed ? Value(numbers[r]) : Value(typedText(numbers[r]));
+    sheet.data().write(rangeFromNames("A7", "C11"), values, ",");
+    return sheetDataOf(sheet.text());
+  };
+  const std::string rows = sheetOf(true);
+  EXPECT_EQ(rows, sheetOf(false));
+  EXPECT_NE(rows.find(R"(<c r="A7"><v>12.5</v></c><c r="B7"><v>12.5</v></c>)"
+                      R"(<c r="C7" s="5" t="inlineStr"><is><t>12,5</t></is></c>)"),
             std::string::npos);
 }
 
