@@ -162,7 +162,8 @@ class SheetData {
 
   std::vector<ColumnStyle> columnStyles_;
   std::vector<bool> textStyles_;
-  std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
+  std::string texts_;              // the texts of all cells, one after the other; replaced ones stay unused
+  mutable std::string typedText_;  // the text of a typed number in a cell formatted as Text (contentOf)
   bool changed_ = false;
 };
 

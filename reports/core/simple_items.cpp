@@ -150,9 +150,7 @@ Value renderFloat(const Item& item) {
 Value renderFixedPoint(const Item& item) {
   item.text(kPrefix);
   item.text(kSuffix);
-  const Buffer& b = item.bytes;
-  const double x = b[4] * 65536.0 + b[3] * 256.0 + b[2] + b[1] / 256.0 + b[0] / 65536.0;
-  return generalFloatText(x, item.context.decimalSeparator);
+  return generalFloatText(formats::ByteView(item.bytes).fixed2416(0), item.context.decimalSeparator);
 }
 
 enum class Kind { Int, UShortInt, ShortInt, Char, UChar, Hex, Time, Data, Float, FixedPoint140, Count };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "reports/automation/error.h"
+#include "reports/automation/number_text.h"
 #include "reports/automation/worksheet_part.h"
 
 namespace zel::automation {
@@ -143,6 +145,25 @@ TEST_F(SheetWrites, TextsReadAsNumbersOnlyInTheirLocale) {
   sheet.data().write(rangeFromNames("A7", "A7"), Value("12,5"), ",");
   sheet.data().write(rangeFromNames("B7", "B7"), Value("12.5"), ",");
   EXPECT_NE(rows().find(R"(<c r="A7"><v>12.5</v></c><c r="B7" t="inlineStr"><is><t>12.5</t></is></c>)"),
+            std::string::npos);
+}
+
+TEST(SheetTypedNumbers, AreWhatTheirTextsBecome) {
+  const TypedNumber numbers[] = {{12.5, ','}, {-0.07, ','}, {0.100000001490116, ','}, {200, ','}, {0, ','}};
+  // Column C takes style 5, formatted as Text here: it keeps the texts.
+  const auto sheetOf = [&](bool typed) {
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().setTextStyles({false, false, false, false, false, true});
+    ValueArray values(std::size(numbers), 3);
+    for (std::size_t r = 0; r < std::size(numbers); ++r)
+      for (std::size_t c = 0; c < 3; ++c) values.at(r, c) = typed ? Value(numbers[r]) : Value(typedText(numbers[r]));
+    sheet.data().write(rangeFromNames("A7", "C11"), values, ",");
+    return sheetDataOf(sheet.text());
+  };
+  const std::string rows = sheetOf(true);
+  EXPECT_EQ(rows, sheetOf(false));
+  EXPECT_NE(rows.find(R"(<c r="A7"><v>12.5</v></c><c r="B7"><v>12.5</v></c>)"
+                      R"(<c r="C7" s="5" t="inlineStr"><is><t>12,5</t></is></c>)"),
             std::string::npos);
 }
 
@@ -287,19 +308,26 @@ TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
 }
 
 TEST(SheetTables, TableGivenByItsSourceIsMadeAWindowAtATime) {
-  std::size_t largestWindow = 0, calls = 0;
-  TableSource source = sourceOf(table(5000, 4));
-  source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
-    ++calls;
-    largestWindow = std::max(largestWindow, window.rows());
-    fill(first, window);
+  struct Case {
+    std::size_t rows, columns;
   };
-  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
-  sheet.data().write(rangeFromNames("A1", "D5000"), std::move(source), ".");
-  const std::string text = sheet.text();
-  EXPECT_LT(largestWindow, std::size_t{1000});
-  EXPECT_GT(calls, std::size_t{5000} / largestWindow);
-  EXPECT_EQ(text, sheetAfter({{"A1", "D5000", table(5000, 4)}}, Handing::Copied));
+  for (const Case c : {Case{5000, 4}, Case{40, 3000}}) {  // tall, and wide: a window is small either way
+    std::size_t largestWindow = 0, calls = 0;
+    TableSource source = sourceOf(table(c.rows, c.columns));
+    source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
+      ++calls;
+      largestWindow = std::max(largestWindow, window.rows());
+      fill(first, window);
+    };
+    const std::string last =
+        cellName({static_cast<std::uint32_t>(c.rows - 1), static_cast<std::uint32_t>(c.columns - 1)});
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().write(rangeFromNames("A1", last), std::move(source), ".");
+    const std::string text = sheet.text();
+    EXPECT_LE(largestWindow * c.columns, std::size_t{20000}) << c.rows << " rows";
+    EXPECT_GT(calls, c.rows / largestWindow) << c.rows << " rows";
+    EXPECT_EQ(text, sheetAfter({{"A1", last.c_str(), table(c.rows, c.columns)}}, Handing::Copied)) << c.rows << " rows";
+  }
 }
 
 TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWritten) {
