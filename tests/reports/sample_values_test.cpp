@@ -208,6 +208,7 @@ Report reportOf(const TypeTables& type, const tools::SampleFolderEntry& entry) {
 std::optional<double> shownNumber(const automation::Value& value) {
   if (const double* number = value.number()) return *number;
   if (const std::int64_t* integer = value.integer()) return static_cast<double>(*integer);
+  if (const automation::TypedNumber* typed = value.typedNumber()) return typed->value;
   if (const std::string* text = value.text()) return automation::numberFromText(*text, ".");
   return std::nullopt;
 }
