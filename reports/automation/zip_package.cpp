@@ -1,6 +1,5 @@
 #include "reports/automation/zip_package.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,61 +7,14 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <set>
 
 #include "reports/automation/error.h"
+#include "reports/automation/zip_reader.h"
 
 namespace zel::automation {
 
 namespace {
-
-struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct FileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
-struct SourceFree {
-  void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-using Source = std::unique_ptr<zip_source_t, SourceFree>;
-
-std::string errorText(zip_error_t* error) { return zip_error_strerror(error); }
-
-Archive openForReading(std::string_view bytes) {
-  zip_error_t error;
-  zip_error_init(&error);
-  Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
-  if (!source) throw AutomationError("not a zip package: " + errorText(&error));
-  zip_t* archive = zip_open_from_source(source.get(), ZIP_RDONLY, &error);
-  if (!archive) {
-    const std::string text = errorText(&error);
-    zip_error_fini(&error);
-    throw AutomationError("not a zip package: " + text);
-  }
-  source.release();  // the archive owns it now
-  return Archive(archive);
-}
-
-std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name, const PackageLimits& limits,
-                      std::size_t& total, zip_flags_t flags = 0) {
-  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, flags));
-  if (!file) throw AutomationError("package part " + name + " unreadable: " + zip_strerror(archive));
-  std::string data;
-  char buffer[1 << 16];
-  for (;;) {
-    const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-    if (n < 0) throw AutomationError("package part " + name + " damaged: " + zip_file_strerror(file.get()));
-    if (n == 0) break;
-    total += static_cast<std::size_t>(n);
-    if (data.size() + static_cast<std::size_t>(n) > limits.maxPartSize || total > limits.maxTotalSize)
-      throw AutomationError("package part " + name + " too large");
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  return data;
-}
 
 // Little-endian fields of the zip headers.
 void put16(std::string& out, std::size_t value) {
@@ -92,8 +44,6 @@ DosTime dosTimeNow() {
   return {static_cast<std::size_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2),
           static_cast<std::size_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday)};
 }
-
-constexpr std::uint16_t kMethodDeflate = 8;
 
 // A part deflated in chunks of 1 MB, each full one on a thread of its own while the next is made, the last one
 // on the calling thread (a small part is all last chunk). Every chunk is a raw deflate stream of its own that
@@ -292,32 +242,26 @@ class ZipWriter {
 
 ZipPackage ZipPackage::read(std::string_view zipBytes, const PackageLimits& limits) {
   if (zipBytes.empty()) throw AutomationError("not a zip package: the file is empty");
-  Archive archive = openForReading(zipBytes);
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxParts)
-    throw AutomationError("zip package with too many parts");
+  const std::vector<ZipEntry> entries = readZipEntries(zipBytes, limits.maxParts);
+  const auto isFolder = [](const ZipEntry& e) { return e.name.empty() || e.name.back() == '/'; };  // holds nothing
+  // Every byte kept counts against one budget, the parts unpacked and the deflated bytes kept to write them
+  // back with, and all of it before anything is unpacked.
+  std::set<std::string_view> names;
+  std::uint64_t total = 0;
+  for (const ZipEntry& e : entries) {
+    if (isFolder(e)) continue;
+    if (!names.insert(e.name).second) throw AutomationError("zip package holds " + e.name + " twice");
+    const std::uint64_t kept = e.size + (e.method == kMethodDeflate ? e.compressed.size() : 0);
+    if (e.size > limits.maxPartSize || kept > limits.maxTotalSize - total)
+      throw AutomationError("package part " + e.name + " too large");
+    total += kept;
+  }
   ZipPackage package;
-  std::size_t total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-    if (!rawName) throw AutomationError("zip package damaged: " + std::string(zip_strerror(archive.get())));
-    std::string name = rawName;
-    if (name.empty() || name.back() == '/') continue;  // folders hold nothing
-    if (package.contains(name)) throw AutomationError("zip package holds " + name + " twice");
-    const auto index = static_cast<zip_uint64_t>(i);
-    std::string data = readEntry(archive.get(), index, name, limits, total);
-    std::optional<Stored> stored;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    const zip_uint64_t needed = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
-    if (zip_stat_index(archive.get(), index, 0, &stat) == 0 && (stat.valid & needed) == needed &&
-        stat.encryption_method == ZIP_EM_NONE &&
-        (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE)) {
-      std::size_t rawTotal = 0;
-      stored = Stored{static_cast<std::uint16_t>(stat.comp_method), static_cast<std::uint32_t>(stat.crc),
-                      readEntry(archive.get(), index, name, limits, rawTotal, ZIP_FL_COMPRESSED)};
-    }
-    package.parts_.push_back({std::move(name), std::move(data), std::move(stored)});
+  package.parts_.reserve(names.size());
+  for (const ZipEntry& e : entries) {
+    if (isFolder(e)) continue;
+    Stored stored{e.method, e.crc, e.method == kMethodDeflate ? std::string(e.compressed) : std::string()};
+    package.parts_.push_back({e.name, unpackZipEntry(e), std::move(stored)});
   }
   return package;
 }
@@ -360,7 +304,8 @@ void ZipPackage::write(ByteSink& sink, const std::map<std::string, PartProducer,
     if (const auto producer = produced.find(p.name); producer != produced.end()) {
       zip.deflate(p.name, levels.largeLevel, producer->second);
     } else if (p.stored) {
-      zip.copy(p.name, p.stored->method, p.stored->crc, p.data.size(), p.stored->bytes, 6);
+      const bool deflated = p.stored->method == kMethodDeflate;
+      zip.copy(p.name, p.stored->method, p.stored->crc, p.data.size(), deflated ? p.stored->bytes : p.data, 6);
     } else {
       if (p.data.size() > kMaxField32) tooLarge();
       const int level = p.data.size() >= levels.largePartSize ? levels.largeLevel : levels.smallLevel;

@@ -86,7 +86,7 @@ class ZipPackage {
   struct Stored {
     std::uint16_t method = 0;  // stored (0) or deflated (8)
     std::uint32_t crc = 0;
-    std::string bytes;
+    std::string bytes;  // deflated; a stored part's bytes are its data
   };
   struct Part {
     std::string name;

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reports/automation/error.h"
+#include "reports/automation/zip_package.h"
+#include "test_support.h"
+
+namespace zel::automation {
+namespace {
+
+// Zip files made by hand, so that their central directory can point anywhere.
+void put(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+struct Entry {
+  std::string name;
+  std::string data;  // as stored
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
+  std::uint32_t size = 0;  // unpacked
+};
+
+Entry storedEntry(std::string name, std::string data) {
+  const auto crc =
+      static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  const auto size = static_cast<std::uint32_t>(data.size());
+  return {std::move(name), std::move(data), 0, crc, size};
+}
+
+// `blocks` empty deflate blocks, then a last one: data that unpacks to nothing.
+Entry emptyBlocksEntry(std::string name, std::size_t blocks) {
+  std::string data;
+  for (std::size_t i = 0; i < blocks; ++i) data += std::string("\x00\x00\x00\xff\xff", 5);
+  data += std::string("\x01\x00\x00\xff\xff", 5);
+  return {std::move(name), std::move(data), 8, 0, 0};
+}
+
+std::string header(const Entry& e, std::size_t compressedSize) {
+  std::string out;
+  put(out, 20, 2);  // version needed
+  put(out, 0, 2);   // flags
+  put(out, e.method, 2);
+  put(out, 0, 4);  // time and date
+  put(out, e.crc, 4);
+  put(out, compressedSize, 4);
+  put(out, e.size, 4);
+  put(out, e.name.size(), 2);
+  put(out, 0, 2);  // no extra field
+  return out;
+}
+
+std::string local(const Entry& e) {
+  std::string out;
+  put(out, 0x04034b50, 4);
+  return out + header(e, e.data.size()) + e.name + e.data;
+}
+
+// A directory entry for `e` whose local header is said to be at `offset`.
+std::string central(const Entry& e, std::uint64_t offset, std::size_t compressedSize) {
+  std::string out;
+  put(out, 0x02014b50, 4);
+  put(out, 20, 2);  // made by
+  out += header(e, compressedSize);
+  put(out, 0, 2 + 2 + 2 + 4);  // comment, disk, attributes
+  put(out, offset, 4);
+  return out + e.name;
+}
+std::string central(const Entry& e, std::uint64_t offset) { return central(e, offset, e.data.size()); }
+
+// The local entries `locals`, then the directory `entries`.
+std::string zipFile(const std::string& locals, const std::vector<std::string>& entries) {
+  std::string directory;
+  for (const std::string& e : entries) directory += e;
+  std::string out = locals + directory;
+  put(out, 0x06054b50, 4);
+  put(out, 0, 4);  // disks
+  put(out, entries.size(), 2);
+  put(out, entries.size(), 2);
+  put(out, directory.size(), 4);
+  put(out, locals.size(), 4);
+  put(out, 0, 2);
+  return out;
+}
+
+std::string readError(std::string_view bytes, const PackageLimits& limits = {}) {
+  try {
+    ZipPackage::read(bytes, limits);
+    return "";
+  } catch (const AutomationError& e) {
+    return e.what();
+  }
+}
+
+TEST(ZipReading, HandMadeFilesAreRead) {
+  const Entry a = storedEntry("a.xml", "<a/>"), b = emptyBlocksEntry("b.xml", 3);
+  const std::string localA = local(a);
+  const ZipPackage package = ZipPackage::read(zipFile(localA + local(b), {central(a, 0), central(b, localA.size())}));
+  EXPECT_EQ(package.part("a.xml"), "<a/>");
+  EXPECT_EQ(package.part("b.xml"), "");
+}
+
+// Entries of the directory that point at data another entry has: a small file would unpack the same
+// data again and again, and keep its deflated bytes once per entry.
+TEST(ZipReading, PartsThatShareTheirDataOrLieOutsideTheFileAreDamage) {
+  const Entry empty = emptyBlocksEntry("a.xml", 20000);
+  std::vector<std::string> manyNames{central(empty, 0)};
+  for (Entry named = empty; manyNames.size() <= 300;) {
+    named.name = "b" + std::to_string(manyNames.size());
+    manyNames.push_back(central(named, 0));
+  }
+  // b.xml's local entry is the data of the stored a.xml: each part reads on its own.
+  const Entry inner = storedEntry("b.xml", "<b/>");
+  const Entry outer = storedEntry("a.xml", local(inner));
+  const std::string nested = local(outer);
+  const std::size_t innerOffset = nested.size() - outer.data.size();
+  const Entry small = storedEntry("a.xml", "<a/>");
+  const std::string smallLocal = local(small);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"300 entries naming one entry's empty blocks", zipFile(local(empty), manyNames),
+       "zip package damaged: parts a.xml and b1 share their data"},
+      {"an entry inside another's data", zipFile(nested, {central(outer, 0), central(inner, innerOffset)}),
+       "zip package damaged: parts a.xml and b.xml share their data"},
+      {"data reaching into the directory", zipFile(smallLocal, {central(small, 0, small.data.size() + 10)}),
+       "zip package damaged: part a.xml lies outside the file"},
+      {"a local header past the end", zipFile(smallLocal, {central(small, 0xFFFFFF00)}),
+       "zip package damaged: part a.xml lies outside the file"},
+      {"no local header", zipFile(smallLocal, {central(small, 4)}),
+       "zip package damaged: part a.xml has no local header"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readError(c.bytes), c.error) << c.what;
+  // Each of them read alone is sound.
+  EXPECT_EQ(readError(zipFile(local(empty), {manyNames[0]})), "");
+  EXPECT_EQ(readError(zipFile(nested, {central(outer, 0)})), "");
+}
+
+// The deflated bytes kept to write a part back unchanged count with the unpacked ones.
+TEST(ZipReading, KeptDeflatedBytesCountAgainstTheBudget) {
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += "<c r=\"A" + std::to_string(i * 7919 % 100003) + "\"/>";
+  ZipPackage package;
+  package.set("a.xml", text);
+  package.set("b.xml", text);
+  const std::string bytes = package.write();
+  PackageLimits limits;
+  limits.maxTotalSize = 2 * text.size() + (bytes.size() - 200) / 2;  // the parts fit, with their deflated bytes not
+  EXPECT_EQ(readError(bytes, limits), "package part b.xml too large");
+  limits.maxTotalSize = 2 * text.size() + bytes.size();
+  EXPECT_EQ(readError(bytes, limits), "");
+}
+
+TEST(ZipReading, DataThatDoesNotMatchItsDirectoryEntryIsDamage) {
+  Entry wrongCrc = storedEntry("a.xml", "<a/>");
+  wrongCrc.crc ^= 1;
+  Entry shortDeflate = emptyBlocksEntry("a.xml", 2);
+  shortDeflate.data.resize(7);
+  Entry tooLarge = storedEntry("a.xml", "<a/>");
+  tooLarge.method = 8;
+  tooLarge.data = std::string("\x01\x04\x00\xfb\xff", 5) + "<a/>";  // a stored deflate block of 4 bytes
+  tooLarge.size = 3;
+  const struct {
+    const char* what;
+    Entry entry;
+    const char* error;
+  } cases[] = {
+      {"CRC-32", wrongCrc, "package part a.xml damaged: its CRC-32 does not match"},
+      {"cut short", shortDeflate, "package part a.xml damaged: its data is cut short or larger than it says"},
+      {"larger than said", tooLarge, "package part a.xml damaged: its data is cut short or larger than it says"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readError(zipFile(local(c.entry), {central(c.entry, 0)})), c.error) << c.what;
+}
+
+}  // namespace
+}  // namespace zel::automation
