@@ -63,7 +63,10 @@ inline std::string central(const Entry& e, std::uint64_t offset, std::size_t com
   put(out, 0x02014b50, 4);
   put(out, 20, 2);  // made by
   out += header(e, compressedSize);
-  put(out, 0, 2 + 2 + 2 + 4);  // comment, disk, attributes
+  put(out, 0, 2);  // no comment
+  put(out, 0, 2);  // disk
+  put(out, 0, 2);  // internal attributes
+  put(out, 0, 4);  // external attributes
   put(out, offset, 4);
   return out + e.name;
 }

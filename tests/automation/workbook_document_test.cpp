@@ -297,9 +297,11 @@ TEST(Packages, PartsLargerThanAChunkReadBackWhole) {
   ZipPackage package = ZipPackage::read(templateBytes());
   package.set("xl/large.xml", large);  // deflated from its data
   StringSink sink;
-  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](const PartPiece& handOn) {
-                          for (std::size_t at = 0; at < large.size(); at += 100000)
-                            handOn(std::string_view(large).substr(at, 100000));
+  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](XmlPieces& out) {
+                          for (std::size_t at = 0; at < large.size(); at += 100000) {
+                            out.text() += std::string_view(large).substr(at, 100000);
+                            out.pieceDone();
+                          }
                         }}});
   const ZipPackage read = ZipPackage::read(sink.take());  // inflated and checked against its CRC-32
   EXPECT_EQ(read.part("xl/large.xml"), large);
