@@ -58,8 +58,10 @@ struct DeflateChunk {
   void deflate(int level, int flush) {
     thread_local Deflaters deflaters;
     z_stream& stream = deflaters.at(level);
-    const std::size_t room = deflateBound(&stream, input.size()) + 16;
-    if (room > outRoom) {  // taken once for a chunk's size, and never filled before it is written
+    // Room for a whole chunk however small this one is, so that the buffer is taken once; what a small
+    // part leaves unused is never touched, and nothing is filled before deflate writes it.
+    const std::size_t room = deflateBound(&stream, std::max(input.size(), kChunkRoom)) + 16;
+    if (room > outRoom) {
       out = std::make_unique_for_overwrite<char[]>(room);
       outRoom = room;
     }
