@@ -92,8 +92,8 @@ class DeflatePool {
 
   std::size_t threads() const { return threads_; }
 
-  std::future<void> run(std::unique_ptr<DeflateChunk>& chunk, int level) {
-    std::packaged_task<void()> task([c = chunk.get(), level] { c->deflate(level, Z_SYNC_FLUSH); });
+  std::future<void> run(DeflateChunk& chunk, int level) {
+    std::packaged_task<void()> task([&chunk, level] { chunk.deflate(level, Z_SYNC_FLUSH); });
     std::future<void> done = task.get_future();
     {
       std::lock_guard lock(mutex_);
@@ -203,7 +203,7 @@ void ParallelDeflate::launch(std::unique_ptr<DeflateChunk> chunk) {
   DeflatePool& pool = DeflatePool::instance();
   if (running_.size() == pool.threads()) writeOldest();
   size_ += chunk->input.size();
-  std::future<void> done = pool.run(chunk, level_);
+  std::future<void> done = pool.run(*chunk, level_);
   running_.push_back({std::move(chunk), std::move(done)});
 }
 
