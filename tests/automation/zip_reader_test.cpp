@@ -31,6 +31,72 @@ TEST(ZipReading, HandMadeFilesAreRead) {
   EXPECT_EQ(package.part("b.xml"), "");
 }
 
+// As some writers of workbooks make every file: a 64-bit end record, and directory entries whose sizes and
+// local header offset (`offsets`, one per entry) stand in their 64-bit extra field.
+std::string zip64File(const std::string& locals, const std::vector<Entry>& entries,
+                      const std::vector<std::uint64_t>& offsets) {
+  std::string directory;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    put(directory, 0x02014b50, 4);
+    put(directory, 45, 2);  // made by
+    put(directory, 45, 2);  // needed
+    put(directory, 0, 2);
+    put(directory, e.method, 2);
+    put(directory, 0, 4);
+    put(directory, e.crc, 4);
+    put(directory, 0xFFFFFFFF, 4);  // compressed size, in the extra field
+    put(directory, 0xFFFFFFFF, 4);  // size, likewise
+    put(directory, e.name.size(), 2);
+    put(directory, 4 + 24, 2);  // extra field
+    put(directory, 0, 2 + 2 + 2);
+    put(directory, 0, 4);
+    put(directory, 0xFFFFFFFF, 4);  // offset, likewise
+    directory += e.name;
+    put(directory, 0x0001, 2);
+    put(directory, 24, 2);
+    put(directory, e.size, 8);
+    put(directory, e.data.size(), 8);
+    put(directory, offsets[i], 8);
+  }
+  std::string out = locals + directory;
+  const std::size_t end64 = out.size();
+  put(out, 0x06064b50, 4);
+  put(out, 44, 8);  // the record's size after this field
+  put(out, 45, 2);
+  put(out, 45, 2);
+  put(out, 0, 4 + 4);
+  put(out, entries.size(), 8);
+  put(out, entries.size(), 8);
+  put(out, directory.size(), 8);
+  put(out, locals.size(), 8);
+  put(out, 0x07064b50, 4);  // its locator
+  put(out, 0, 4);
+  put(out, end64, 8);
+  put(out, 1, 4);
+  put(out, 0x06054b50, 4);  // the end record, its fields full
+  put(out, 0, 4);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0, 2);
+  return out;
+}
+
+TEST(ZipReading, SixtyFourBitFieldsAreReadAndChecked) {
+  const Entry a = storedEntry("a.xml", "<a/>"), b = emptyBlocksEntry("b.xml", 3);
+  const std::string localA = local(a);
+  const std::string locals = localA + local(b);
+  const ZipPackage package = ZipPackage::read(zip64File(locals, {a, b}, {0, localA.size()}));
+  EXPECT_EQ(package.part("a.xml"), "<a/>");
+  EXPECT_EQ(package.part("b.xml"), "");
+  Entry again = a;
+  again.name = "c.xml";
+  EXPECT_EQ(readError(zip64File(locals, {a, b, again}, {0, localA.size(), 0})),
+            "zip package damaged: parts a.xml and c.xml share their data");
+}
+
 // Entries of the directory that point at data another entry has: a small file would unpack the same
 // data again and again, and keep its deflated bytes once per entry.
 TEST(ZipReading, PartsThatShareTheirDataOrLieOutsideTheFileAreDamage) {
