@@ -20,7 +20,7 @@ namespace zel::automation {
 struct PackageLimits {
   std::size_t maxParts = 10000;
   std::size_t maxPartSize = std::size_t{64} << 20;
-  std::size_t maxTotalSize = std::size_t{128} << 20;
+  std::size_t maxTotalSize = std::size_t{128} << 20;  // all parts unpacked, and the deflated bytes kept with them
   std::size_t maxXmlMemory = std::size_t{512} << 20;
 };
 
@@ -42,7 +42,7 @@ struct CompressionLevels {
 class ZipPackage {
  public:
   // Reads a package from the bytes of a zip file; AutomationError when it is not one, is
-  // damaged or encrypted, or exceeds `limits`.
+  // damaged (parts among them that share bytes or lie outside the file) or encrypted, or exceeds `limits`.
   static ZipPackage read(std::string_view zipBytes, const PackageLimits& limits = {});
 
   bool contains(std::string_view name) const { return find(name) != nullptr; }
