@@ -1,7 +1,8 @@
-// zip-seeds <folder> <template>: seed inputs of the template reader fuzz target whose zip layout is unsound,
-// so that the fuzzer starts from parts that share their data: the template with its central directory
-// naming its first part's data again under the name of a worksheet, and a stored part whose data is
-// another part's whole local entry.
+// zip-seeds <folder> <template>: seed inputs of the template reader fuzz target whose zip layout is unsound
+// or uncommon, so that the fuzzer starts from parts that share their data and from 64-bit records: the
+// template with its central directory naming its first part's data again under the name of a worksheet,
+// the template closed by the 64-bit end record, a stored part whose data is another part's whole local
+// entry, and two parts naming one entry of empty deflate blocks.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,37 @@ std::string withFirstPartNamedAgain(const std::string& zip, const std::string& n
   return out;
 }
 
+// `zip` (a file without comment) closed by the 64-bit end record, as some writers close every file: the end
+// record's fields full, and the 64-bit record found through its locator.
+std::string withEnd64(const std::string& zip) {
+  const std::size_t end = zip.size() - 22;
+  const std::size_t count = field(zip, end + 10, 2), directorySize = field(zip, end + 12, 4);
+  const std::size_t directory = field(zip, end + 16, 4);
+  std::string out = zip.substr(0, end);
+  put(out, 0x06064b50, 4);
+  put(out, 44, 8);  // the record's size after this field
+  put(out, 45, 2);
+  put(out, 45, 2);
+  put(out, 0, 4);
+  put(out, 0, 4);
+  put(out, count, 8);
+  put(out, count, 8);
+  put(out, directorySize, 8);
+  put(out, directory, 8);
+  put(out, 0x07064b50, 4);
+  put(out, 0, 4);
+  put(out, end, 8);
+  put(out, 1, 4);
+  put(out, 0x06054b50, 4);
+  put(out, 0, 4);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0, 2);
+  return out;
+}
+
 bool write(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   return static_cast<bool>(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
@@ -64,6 +96,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const bool written =
       write(folder / "shared-data.xltx", withFirstPartNamedAgain(zip, "xl/worksheets/sheet9.xml")) &&
+      write(folder / "end64.xltx", withEnd64(zip)) &&
       write(folder / "nested-entry.xltx",
             zipFile(nested, {central(outer, 0), central(inner, nested.size() - outer.data.size())})) &&
       write(folder / "empty-blocks.xltx", [] {
