@@ -11,31 +11,10 @@
 
 #include "reports/automation/cell_ref.h"
 #include "reports/automation/value.h"
+#include "reports/automation/xml_pieces.h"
 #include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
-
-// XML text made in pieces: appended to text(), and handed on once a piece is large enough.
-class XmlPieces {
- public:
-  explicit XmlPieces(const std::function<void(std::string_view)>& handOn) : handOn_(&handOn) {
-    text_.reserve(kPiece * 2);
-  }
-  std::string& text() { return text_; }
-  // Hands the text on when it has grown to a piece; called between elements.
-  void pieceDone() {
-    if (text_.size() >= kPiece) flush();
-  }
-  void flush() {
-    if (!text_.empty()) (*handOn_)(text_);
-    text_.clear();
-  }
-
- private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 18;
-  const std::function<void(std::string_view)>* handOn_;
-  std::string text_;
-};
 
 // Where a text lies in the text store of its SheetData.
 struct TextSpan {

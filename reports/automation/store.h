@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "reports/automation/zip_package.h"
+#include "reports/automation/byte_sink.h"
 
 namespace zel::automation {
 

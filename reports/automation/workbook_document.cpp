@@ -168,7 +168,7 @@ void WorkbookDocument::save(ByteSink& sink) {
     if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas())
-      written.emplace(part.partName(), [&part](const PartPiece& handOn) { part.write(handOn); });
+      written.emplace(part.partName(), [&part](XmlPieces& out) { part.write(out); });
   }
   package_.write(sink, written);
 }

@@ -115,9 +115,8 @@ void WorksheetPart::updateDimension() {
   ref.set_value(used ? rangeName(*used).c_str() : "A1");
 }
 
-void WorksheetPart::write(const PartPiece& handOn) {
+void WorksheetPart::write(XmlPieces& out) {
   updateDimension();
-  XmlPieces out(handOn);
   out.text() += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_declaration) continue;
@@ -140,13 +139,17 @@ void WorksheetPart::write(const PartPiece& handOn) {
     out.text() += node.name();
     out.text() += '>';
   }
-  out.flush();
 }
 
 std::string WorksheetPart::text() {
-  std::string all;
-  write([&](std::string_view piece) { all += piece; });
-  return all;
+  // All in one piece.
+  struct Whole final : XmlPieces {
+    Whole() : XmlPieces(std::string::npos) { setText(all); }
+    void takePiece() override {}
+    std::string all;
+  } whole;
+  write(whole);
+  return std::move(whole.all);
 }
 
 }  // namespace zel::automation

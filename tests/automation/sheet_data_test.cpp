@@ -212,16 +212,23 @@ TEST_F(SheetWrites, LargeSheetIsHandedOnInBoundedPieces) {
   for (std::size_t r = 0; r < values.rows(); ++r)
     for (std::size_t c = 0; c < values.columns(); ++c) values.at(r, c) = Value(std::to_string(r * c) + ".25");
   write("A5", "AD20004", values);
-  std::string joined;
-  std::size_t pieces = 0, largest = 0;
-  sheet.write([&](std::string_view piece) {
-    ++pieces;
-    largest = std::max(largest, piece.size());
-    joined += piece;
-  });
+  // Takes pieces of 256 KB.
+  struct Pieces final : XmlPieces {
+    Pieces() : XmlPieces(std::size_t{1} << 18) { setText(room); }
+    void takePiece() override {
+      ++count;
+      largest = std::max(largest, room.size());
+      joined += room;
+      room.clear();
+    }
+    std::string room, joined;
+    std::size_t count = 0, largest = 0;
+  } pieces;
+  sheet.write(pieces);
+  const std::string joined = pieces.joined + pieces.room;
   EXPECT_GT(joined.size(), std::size_t{10} << 20);
-  EXPECT_GT(pieces, 20u);
-  EXPECT_LT(largest, std::size_t{1} << 20);
+  EXPECT_GT(pieces.count, 20u);
+  EXPECT_LT(pieces.largest, std::size_t{1} << 20);
   EXPECT_EQ(joined, sheet.text());
   EXPECT_NE(joined.find(R"(<c r="AD20004"><v>579971.25</v></c></row></sheetData>)"), std::string::npos);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "reports/automation/error.h"
 #include "reports/automation/workbook_document.h"
@@ -297,14 +299,71 @@ TEST(Packages, PartsLargerThanAChunkReadBackWhole) {
   ZipPackage package = ZipPackage::read(templateBytes());
   package.set("xl/large.xml", large);  // deflated from its data
   StringSink sink;
-  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](const PartPiece& handOn) {
-                          for (std::size_t at = 0; at < large.size(); at += 100000)
-                            handOn(std::string_view(large).substr(at, 100000));
+  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](XmlPieces& out) {
+                          for (std::size_t at = 0; at < large.size(); at += 100000) {
+                            out.text() += std::string_view(large).substr(at, 100000);
+                            out.pieceDone();
+                          }
                         }}});
   const ZipPackage read = ZipPackage::read(sink.take());  // inflated and checked against its CRC-32
   EXPECT_EQ(read.part("xl/large.xml"), large);
   EXPECT_EQ(read.part("xl/worksheets/sheet2.xml"), large);
   EXPECT_EQ(read.names(), package.names());
+}
+
+// `size` bytes of XML-like text that differ with `seed`.
+std::string textOf(std::size_t size, std::uint32_t seed) {
+  std::string text;
+  for (std::uint32_t i = 0; text.size() < size; ++i)
+    text += "<c r=\"B" + std::to_string(i) + "\"><v>" + std::to_string((i + seed) * 2654435761u % 100003) + "</v></c>";
+  return text;
+}
+
+// A package with a part made while writing and one deflated from its data, both several chunks long.
+struct ChunkedPackage {
+  std::string produced, whole;
+  ZipPackage package;
+  explicit ChunkedPackage(std::uint32_t seed)
+      : produced(textOf(std::size_t{7} << 19, seed)), whole(textOf(std::size_t{5} << 19, seed + 1)) {
+    package.set("xl/produced.xml", "");
+    package.set("xl/whole.xml", whole);
+  }
+  std::string write(const std::function<void()>& midway = {}) const {
+    StringSink sink;
+    package.write(sink, {{"xl/produced.xml", [&](XmlPieces& out) {
+                            for (std::size_t at = 0; at < produced.size(); at += 30000) {
+                              if (midway && at > produced.size() / 2) midway();
+                              out.text() += std::string_view(produced).substr(at, 30000);
+                              out.pieceDone();
+                            }
+                          }}});
+    return sink.take();
+  }
+  void expectReadBack(const std::string& bytes) const {
+    const ZipPackage read = ZipPackage::read(bytes);
+    EXPECT_EQ(read.part("xl/produced.xml"), produced);
+    EXPECT_EQ(read.part("xl/whole.xml"), whole);
+  }
+};
+
+// Reports written at once share the deflate threads and their buffers; each gets its own bytes back.
+TEST(Packages, PackagesWrittenAtOnceEachReadBackWhole) {
+  std::vector<std::string> written(4);
+  std::vector<std::thread> writers;
+  for (std::uint32_t i = 0; i < written.size(); ++i)
+    writers.emplace_back([&written, i] {
+      const ChunkedPackage package(i * 7);
+      for (int round = 0; round < 2; ++round) written[i] = package.write();
+    });
+  for (std::thread& writer : writers) writer.join();
+  for (std::uint32_t i = 0; i < written.size(); ++i) ChunkedPackage(i * 7).expectReadBack(written[i]);
+}
+
+// A part that fails while chunks of it are being deflated ends the write; the next one is whole.
+TEST(Packages, AFailedPartLeavesTheNextPackageWhole) {
+  const ChunkedPackage package(3);
+  EXPECT_THROW(package.write([] { throw AutomationError("no more rows"); }), AutomationError);
+  package.expectReadBack(package.write());
 }
 
 }  // namespace
