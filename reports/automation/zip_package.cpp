@@ -58,7 +58,7 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
     if (data.size() + static_cast<std::size_t>(n) > limits.maxPartSize || total > limits.maxTotalSize)
-      throw AutomationError("package part " + name + " too large");
+      throw AutomationError(AutomationError::Kind::PartTooLarge, name, "package part " + name + " too large");
     data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
@@ -295,7 +295,7 @@ ZipPackage ZipPackage::read(std::string_view zipBytes, const PackageLimits& limi
   Archive archive = openForReading(zipBytes);
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxParts)
-    throw AutomationError("zip package with too many parts");
+    throw AutomationError(AutomationError::Kind::PartTooLarge, {}, "zip package with too many parts");
   ZipPackage package;
   std::size_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {

@@ -116,7 +116,9 @@ TEST_F(ApplicationTest, ErrorsSayWhatFailed) {
     Application::instance().openWorkbook(missing, '.');
     FAIL();
   } catch (const AutomationError& e) {
-    EXPECT_EQ(std::string(e.what()), "template " + missing.string() + " not found");
+    EXPECT_EQ(std::string(e.what()), missing.string() + ": template not found");
+    EXPECT_EQ(e.kind(), AutomationError::Kind::TemplateMissing);
+    EXPECT_EQ(e.templateFile(), missing.string());
   }
   test::writeFile(missing, "not a package");
   EXPECT_THROW(Application::instance().openWorkbook(missing, '.'), AutomationError);

@@ -272,7 +272,8 @@ TEST(Workbooks, APartNamedByManyWorksheetsIsReadOnce) {
 // The memory that parsing a package's XML may take is bounded; a package beyond the bound is refused by name.
 TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
   std::string rows;
-  for (int r = 1; r <= 20000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
+  // Rows below those the sheet holds.
+  for (int r = 100001; r <= 120000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
   const std::string sheet = test::replaced(ZipPackage::read(templateBytes()).part("xl/worksheets/sheet4.xml"),
                                            "<sheetData>", "<sheetData>" + rows);
   const std::string bytes = templateWithPart("xl/worksheets/sheet4.xml", sheet);
