@@ -316,7 +316,9 @@ TEST(TOHKToExcel, TemplateRowsWithCellsInAnyOrderKeepAllTheirCells) {
 
   ProgramFolder folder;
   std::ofstream(folder.path() / fs::u8path(templateName), std::ios::binary) << package.write();
-  const QString dmx = QString::fromStdString((program / fs::u8path("Файлы") / fs::u8path("ОНК-160М.dmx")).string());
+  const fs::path sample = folder.path() / "sample.dmx";
+  writeFile(sample, tools::makeSampleFile(tools::SampleKind::Dmx160M, 8).bytes);
+  const QString dmx = QString::fromStdString(sample.string());
   const auto lines = readDormexIdentification(dmx);
   const auto desc = readReportDescription(QString::fromStdString((program / "tq160M.dll").string()));
   ASSERT_TRUE(lines && desc);
