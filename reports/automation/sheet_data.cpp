@@ -116,17 +116,7 @@ void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell)
   writeContent(out, {row, cell.column}, cell.style, content);
 }
 
-void SheetData::addTemplateRow(std::uint32_t row, Row content) {
-  Row& target = rows_[row];
-  if (target.cells.empty() && target.attributes.empty()) {
-    target = std::move(content);
-    return;
-  }
-  // A row that the template lists twice: its cells join the first listing's.
-  for (Cell& cell : content.cells) target.cells.push_back(std::move(cell));
-  std::stable_sort(target.cells.begin(), target.cells.end(),
-                   [](const Cell& a, const Cell& b) { return a.column < b.column; });
-}
+void SheetData::addTemplateRow(std::uint32_t row, Row content) { rows_.emplace(row, std::move(content)); }
 
 std::uint32_t SheetData::newCellStyle(const Row& row, std::uint32_t column) const {
   if (row.style) return *row.style;

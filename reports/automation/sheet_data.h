@@ -55,6 +55,7 @@ class SheetData {
     std::uint32_t style;
   };
 
+  // A row of the template, its cells in column order, each column once; a row already held stays as it is.
   void addTemplateRow(std::uint32_t row, Row content);
   // A cell of the template, kept as its XML `element`.
   Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);

@@ -55,11 +55,9 @@ WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source
     removeCalculationChain();
     requestFullCalculation();
   } catch (const AutomationError& e) {
-    throw AutomationError(error(e.what()));
+    throw e.inTemplate(source_);
   }
 }
-
-std::string WorkbookDocument::error(std::string_view what) const { return source_ + ": " + std::string(what); }
 
 void WorkbookDocument::readMainPart() {
   pugi::xml_document relationships;
@@ -141,9 +139,10 @@ void WorkbookDocument::requestFullCalculation() {
 
 WorksheetPart& WorkbookDocument::worksheet(int number) {
   if (number < 1 || number > worksheetCount())
-    throw AutomationError(AutomationError::Kind::NoWorksheet, std::to_string(number),
-                          error("no worksheet " + std::to_string(number) + " (the workbook has " +
-                                std::to_string(worksheetCount()) + ")"));
+    throw AutomationError(
+        AutomationError::Kind::NoWorksheet, std::to_string(number),
+        "no worksheet " + std::to_string(number) + " (the workbook has " + std::to_string(worksheetCount()) + ")")
+        .inTemplate(source_);
   const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
   if (const auto found = loaded_.find(name); found != loaded_.end()) return *found->second;
   try {
@@ -151,7 +150,7 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
     part->data().setTextStyles(textStyles_);
     return *loaded_.emplace(name, std::move(part)).first->second;
   } catch (const AutomationError& e) {
-    throw AutomationError(error(e.what()));
+    throw e.inTemplate(source_);
   }
 }
 

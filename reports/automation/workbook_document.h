@@ -38,7 +38,6 @@ class WorkbookDocument {
   void removeCalculationChain();
   void requestFullCalculation();
   void readTextStyles();
-  std::string error(std::string_view what) const;
 
   std::string source_;
   ZipPackage package_;

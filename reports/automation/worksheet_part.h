@@ -33,6 +33,7 @@ class WorksheetPart {
  private:
   void readColumnStyles();
   void readRows(pugi::xml_node sheetData);
+  void putInColumnOrder(std::vector<Cell>& cells, std::uint32_t row) const;
   void updateDimension();
 
   std::string partName_;

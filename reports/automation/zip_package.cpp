@@ -22,7 +22,7 @@ ZipPackage ZipPackage::read(std::string_view zipBytes, const PackageLimits& limi
     if (!names.insert(e.name).second) throw AutomationError("zip package holds " + e.name + " twice");
     const std::uint64_t kept = e.size + (e.method == kMethodDeflate ? e.compressed.size() : 0);
     if (e.size > limits.maxPartSize || kept > limits.maxTotalSize - total)
-      throw AutomationError("package part " + e.name + " too large");
+      throw AutomationError(AutomationError::Kind::PartTooLarge, e.name, "package part " + e.name + " too large");
     total += kept;
   }
   ZipPackage package;

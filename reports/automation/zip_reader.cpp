@@ -158,7 +158,8 @@ ZipEntry readEntry(const Fields& zip, std::uint64_t& at, const Directory& direct
 std::vector<ZipEntry> readZipEntries(std::string_view bytes, std::size_t maxEntries) {
   const Fields zip(bytes);
   const Directory directory = readDirectory(zip);
-  if (directory.count > maxEntries) throw AutomationError("zip package with too many parts");
+  if (directory.count > maxEntries)
+    throw AutomationError(AutomationError::Kind::PartTooLarge, {}, "zip package with too many parts");
   if (directory.count > directory.size / kCentralSize) damaged("the central directory holds fewer parts than it says");
   std::vector<ZipEntry> entries;
   std::vector<Extent> extents;

@@ -14,7 +14,7 @@ namespace zel::reports {
 
 QString reportNotOpenedText(const QString& storedFile) {
   return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
-         QDir::toNativeSeparators(QDir::cleanPath(storedFile));
+         visibleText(platform::shownFilePath(storedFile));
 }
 
 ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)

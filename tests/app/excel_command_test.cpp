@@ -143,14 +143,15 @@ TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {
       {"fifo.bin", "Ошибка доступа к файлу"},
       {"ОНК-160С.dmx", "Нет библиотеки."},
       {"ОНК-140.dmx", "Описание отчета tq140.dll: 2097152 байт, больше предела 1048576 байт."},
-      {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона C:"},
+      // The template by its path on this system, not in the program's drive-letter form.
+      {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона <folder>/Отчет РП ОНК-160Б.xltx"},
       {"big.dmx", "Отчет создан."},
   };
   TForm_LMX_Main& form = makeWindow();
   for (const auto& c : cases) {
     form.Label_Status->clear();
     click(form, file(QString::fromUtf8(c.file)));
-    const QString status = QString::fromUtf8(c.status);
+    const QString status = QString::fromUtf8(c.status).replace(QStringLiteral("<folder>"), programDir);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text().startsWith(status); }, 30000))
         << c.file << ": " << form.Label_Status->text().toStdString();
   }

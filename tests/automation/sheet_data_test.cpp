@@ -191,6 +191,41 @@ TEST(SheetParts, CellsAndRowsWithoutNumbersAreNamed) {
                                        R"(<row r="2"><c r="B2"><v>3</v></c></row>)");
 }
 
+TEST(SheetParts, CellsOutOfColumnOrderAreKeptInColumnOrder) {
+  // Other programs write a row's cells in any order; none of them is lost.
+  WorksheetPart sheet(R"(<worksheet><sheetData><row r="1"><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c></row>)"
+                      R"(<row r="2"><c r="B2"><v>5</v></c><c><v>6</v></c><c r="A2"><v>4</v></c></row></sheetData>)"
+                      R"(</worksheet>)",
+                      "sheet", unlimited);
+  sheet.data().write(rangeFromNames("B1", "B1"), Value(2), ".");
+  EXPECT_EQ(sheetDataOf(sheet.text()),
+            R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
+            R"(<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c><c r="C2"><v>6</v></c></row>)");
+}
+
+TEST(SheetParts, CellOrRowGivenTwiceIsADamagedTemplate) {
+  const struct {
+    const char* rows;
+    const char* error;
+  } cases[] = {
+      {R"(<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", "gives cell A1 twice"},
+      {R"(<row r="1"><c r="B1"/><c r="A1"/><c/></row>)", "gives cell B1 twice"},  // the third is B1
+      {R"(<row r="3"><c r="A3"/></row><row r="3"><c r="B3"/></row>)", "gives row 3 twice"},
+      {R"(<row r="2"/><row r="1"/><row/>)", "gives row 2 twice"},  // the third is row 2
+  };
+  for (const auto& c : cases) {
+    try {
+      WorksheetPart(std::string("<worksheet><sheetData>") + c.rows + "</sheetData></worksheet>",
+                    "xl/worksheets/sheet1.xml", unlimited);
+      ADD_FAILURE() << c.rows;
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.kind(), AutomationError::Kind::TemplateDamaged) << c.rows;
+      EXPECT_EQ(e.place(), "xl/worksheets/sheet1.xml");
+      EXPECT_EQ(std::string(e.what()), std::string("package part xl/worksheets/sheet1.xml ") + c.error);
+    }
+  }
+}
+
 TEST(SheetParts, WhatIsNoWorksheetIsAnError) {
   EXPECT_THROW(WorksheetPart("<workbook><sheetData/></workbook>", "s", unlimited), AutomationError);
   EXPECT_THROW(WorksheetPart("<worksheet/>", "s", unlimited), AutomationError);

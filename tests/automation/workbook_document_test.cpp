@@ -197,12 +197,19 @@ TEST(Workbooks, BrokenWorksheetIsAnErrorWhenReached) {
 }
 
 TEST(Workbooks, PackageLimitsRefuseOversizedParts) {
-  PackageLimits limits;
-  limits.maxPartSize = 1000;
-  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
-  limits = {};
-  limits.maxParts = 3;
-  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
+  PackageLimits partSize;
+  partSize.maxPartSize = 1000;
+  PackageLimits parts;
+  parts.maxParts = 3;
+  for (const PackageLimits& limits : {partSize, parts}) {
+    try {
+      WorkbookDocument(templateBytes(), "t.xltx", limits);
+      ADD_FAILURE();
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.kind(), AutomationError::Kind::PartTooLarge) << e.what();
+      EXPECT_EQ(e.templateFile(), "t.xltx");
+    }
+  }
 }
 
 // `count` elements nested in one another.
@@ -274,7 +281,8 @@ TEST(Workbooks, APartNamedByManyWorksheetsIsReadOnce) {
 // The memory that parsing a package's XML may take is bounded; a package beyond the bound is refused by name.
 TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
   std::string rows;
-  for (int r = 1; r <= 20000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
+  // Rows below those the sheet holds.
+  for (int r = 100001; r <= 120000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
   const std::string sheet = test::replaced(ZipPackage::read(templateBytes()).part("xl/worksheets/sheet4.xml"),
                                            "<sheetData>", "<sheetData>" + rows);
   const std::string bytes = templateWithPart("xl/worksheets/sheet4.xml", sheet);
@@ -288,6 +296,10 @@ TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
     EXPECT_STREQ(e.what(),
                  "Отчет.xltx: package part xl/worksheets/sheet4.xml too large: its XML needs more memory "
                  "than a workbook may take");
+    // Which template and why, as data for the status line.
+    EXPECT_EQ(e.kind(), AutomationError::Kind::PartTooLarge);
+    EXPECT_EQ(e.templateFile(), "Отчет.xltx");
+    EXPECT_EQ(e.place(), "xl/worksheets/sheet4.xml");
   }
   EXPECT_NO_THROW(WorkbookDocument(bytes, "Отчет.xltx").worksheet(4));
 }
