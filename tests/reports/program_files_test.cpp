@@ -257,6 +257,34 @@ std::set<std::string> coveredCells(const std::string& sheetXml) {
   return covered;
 }
 
+// The texts of the "cell" lines of one sheet (from 1) of a template source, by cell name.
+std::map<std::string, std::string> sourceTexts(const fs::path& source, int sheet) {
+  std::map<std::string, std::string> texts;
+  int current = 0;
+  std::istringstream lines(readFile(source));
+  for (std::string line; std::getline(lines, line);) {
+    const auto fields = sourceFields(line);
+    if (fields[0] == "sheet") ++current;
+    if (fields[0] == "cell" && current == sheet) texts[fields[1]] = fields[2];
+  }
+  return texts;
+}
+
+// An ONK-140 record holds the readings of an ONK-140М record in the same order, three bytes earlier, and
+// the two reports list them in the same order, the ONK-140 report one column further right: both name each
+// reading alike.
+TEST(ProgramFiles, BothOnk140ReportsNameTheReadingsOfARecordAlike) {
+  const auto bin = sourceTexts(kSources / "templates" / fs::u8path("Отчет РП ОНК-140К.txt"), 2);
+  const auto dormex = sourceTexts(kSources / "templates" / fs::u8path("Отчет РП ОНК-140.txt"), 2);
+  const std::pair<const char*, const char*> columns[] = {{"C6", "B5"},   {"D6", "C5"},  {"E6", "D5"}, {"F6", "E5"},
+                                                         {"G6", "F5"},   {"H6", "G5"},  {"I6", "H5"}, {"AH6", "AG5"},
+                                                         {"AI6", "AH5"}, {"AJ6", "AI5"}};
+  for (const auto& [binCell, dormexCell] : columns) {
+    ASSERT_TRUE(dormex.contains(dormexCell)) << dormexCell;
+    EXPECT_EQ(bin.count(binCell) ? bin.at(binCell) : "", dormex.at(dormexCell)) << binCell << " and " << dormexCell;
+  }
+}
+
 // The column formats of a built sheet, by column letters ("B:B"), for the columns that name one.
 std::map<std::string, Look> builtColumnLooks(const std::string& sheetXml, const std::vector<Look>& looks) {
   pugi::xml_document sheet;
