@@ -115,10 +115,13 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
   const formats::ImageIdentification id = formats::imageIdentification(GetParam(), image.bytes);
   const SampleIdentity& own = image.identity;
   switch (GetParam()) {
-    case LimiterType::Onk140:
-      EXPECT_EQ(at(image, 0), bcd(own.installDate.day));
-      EXPECT_EQ(at(image, 1), bcd(own.installDate.month));
+    case LimiterType::Onk140: {
+      // The window and the report show the installation date as day, month and year.
+      const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+      EXPECT_EQ(formats::installDateText140(image.bytes),
+                two(own.installDate.day) + "." + two(own.installDate.month) + "." + two(own.installDate.year % 100));
       break;
+    }
     case LimiterType::Onk140M:
       EXPECT_EQ(at(image, 0x40782), bcd(own.readDate.day));
       EXPECT_EQ(at(image, 0x407B2), own.versionByte);

@@ -51,8 +51,11 @@ void writeRecord140M(RecordContext& c, std::int64_t at, const Stamp&, const Stam
   writeReadings(c.image, at + 5, c.crane.next(), c.random);
 }
 
+// An ONK-140 recorder keeps its installation date month first: month, day, year, each in BCD.
 void writeLongTerm140(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
-  image.bcdDate(0, identity.installDate);
+  image.bcd8(0, identity.installDate.month);
+  image.bcd8(1, identity.installDate.day);
+  image.bcd8(2, identity.installDate.year % 100);
   writeLimits(image, 32, random);
 }
 
