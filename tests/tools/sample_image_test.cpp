@@ -151,6 +151,25 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
   }
 }
 
+// The long-term counts of an ONK-140 sample are those of a crane that has worked: less time under load than
+// running, a few overloads among many lifts, some tonnes a lift.
+TEST(SampleImage140, LongTermCountsReadLikeAWorkingCrane) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    const SampleImage image = makeSampleImage(LimiterType::Onk140, seed);
+    const auto u24 = [&](std::int64_t offset) { return u16(image, offset) | at(image, offset + 2) << 16; };
+    const std::uint32_t running = u24(4), loaded = u24(7);
+    EXPECT_GT(running, 60u * 1000) << seed;
+    EXPECT_LT(loaded, running) << seed;
+    std::uint32_t lifts = 0;
+    for (int i = 0; i < 5; ++i) lifts += u24(11 + 3 * i);
+    EXPECT_GT(lifts, loaded / 60) << seed;   // some lifts an hour under load
+    EXPECT_LT(u24(23) * 20, lifts) << seed;  // overloads below 5 %
+    const std::uint32_t tonnes = u24(28);
+    EXPECT_GT(tonnes, lifts) << seed;
+    EXPECT_LT(tonnes, lifts * 5) << seed;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryType, SampleImages, ::testing::ValuesIn(kAllTypes),
                          [](const auto& info) { return label(info.param); });
 
