@@ -152,7 +152,7 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
 }
 
 // The long-term counts of an ONK-140 sample are those of a crane that has worked: less time under load than
-// running, a few overloads among many lifts, some tonnes a lift.
+// running, a few overloads among many lifts, some tonnes a lift; and it holds limits that the operator entered.
 TEST(SampleImage140, LongTermCountsReadLikeAWorkingCrane) {
   for (std::uint32_t seed = 1; seed <= 4; ++seed) {
     const SampleImage image = makeSampleImage(LimiterType::Onk140, seed);
@@ -167,6 +167,15 @@ TEST(SampleImage140, LongTermCountsReadLikeAWorkingCrane) {
     const std::uint32_t tonnes = u24(28);
     EXPECT_GT(tonnes, lifts) << seed;
     EXPECT_LT(tonnes, lifts * 5) << seed;
+    // Some limits are entered, each within what a crane can be set to.
+    const std::uint8_t entered = at(image, 42);
+    EXPECT_NE(entered & 0x0F, 0) << seed;
+    const auto s16 = [&](std::int64_t offset) { return static_cast<std::int16_t>(u16(image, offset)); };
+    EXPECT_LT(s16(32), 0) << seed;
+    EXPECT_GT(s16(34), 0) << seed;
+    EXPECT_GT(s16(36), 500) << seed;
+    EXPECT_LT(s16(38), 900) << seed;
+    EXPECT_GT(s16(40), 100) << seed;
   }
 }
 
