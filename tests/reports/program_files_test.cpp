@@ -16,6 +16,7 @@
 #include <vector>
 #include "formats/codepage.h"
 
+#include "reports/automation/cell_ref.h"
 #include "reports/automation/workbook_document.h"
 #include "reports/automation/zip_package.h"
 #include "reports/core/report_context.h"
@@ -239,6 +240,51 @@ TEST(ProgramFiles, TemplatesHoldEveryCellAsTheirSourcesWriteIt) {
   EXPECT_GT(compared, 500);
 }
 
+// The cells of a built sheet that a merged range covers, all but the first cell of each range: they show
+// nothing of their own, only their part of the range's frame and shading.
+std::set<std::string> coveredCells(const std::string& sheetXml) {
+  pugi::xml_document sheet;
+  EXPECT_TRUE(sheet.load_string(sheetXml.c_str()));
+  std::set<std::string> covered;
+  for (const pugi::xml_node merge : sheet.document_element().child("mergeCells").children("mergeCell")) {
+    const std::string ref = merge.attribute("ref").value();
+    const std::size_t colon = ref.find(':');
+    const automation::RangeRef range = automation::rangeFromNames(ref.substr(0, colon), ref.substr(colon + 1));
+    for (std::uint32_t r = range.first.row; r <= range.last.row; ++r)
+      for (std::uint32_t c = range.first.column; c <= range.last.column; ++c)
+        if (r != range.first.row || c != range.first.column) covered.insert(automation::cellName({r, c}));
+  }
+  return covered;
+}
+
+// The texts of the "cell" lines of one sheet (from 1) of a template source, by cell name.
+std::map<std::string, std::string> sourceTexts(const fs::path& source, int sheet) {
+  std::map<std::string, std::string> texts;
+  int current = 0;
+  std::istringstream lines(readFile(source));
+  for (std::string line; std::getline(lines, line);) {
+    const auto fields = sourceFields(line);
+    if (fields[0] == "sheet") ++current;
+    if (fields[0] == "cell" && current == sheet) texts[fields[1]] = fields[2];
+  }
+  return texts;
+}
+
+// An ONK-140 record holds the readings of an ONK-140М record in the same order, three bytes earlier, and
+// the two reports list them in the same order, the ONK-140 report one column further right: both name each
+// reading alike.
+TEST(ProgramFiles, BothOnk140ReportsNameTheReadingsOfARecordAlike) {
+  const auto bin = sourceTexts(kSources / "templates" / fs::u8path("Отчет РП ОНК-140К.txt"), 2);
+  const auto dormex = sourceTexts(kSources / "templates" / fs::u8path("Отчет РП ОНК-140.txt"), 2);
+  const std::pair<const char*, const char*> columns[] = {{"C6", "B5"},   {"D6", "C5"},  {"E6", "D5"}, {"F6", "E5"},
+                                                         {"G6", "F5"},   {"H6", "G5"},  {"I6", "H5"}, {"AH6", "AG5"},
+                                                         {"AI6", "AH5"}, {"AJ6", "AI5"}};
+  for (const auto& [binCell, dormexCell] : columns) {
+    ASSERT_TRUE(dormex.contains(dormexCell)) << dormexCell;
+    EXPECT_EQ(bin.count(binCell) ? bin.at(binCell) : "", dormex.at(dormexCell)) << binCell << " and " << dormexCell;
+  }
+}
+
 // The column formats of a built sheet, by column letters ("B:B"), for the columns that name one.
 std::map<std::string, Look> builtColumnLooks(const std::string& sheetXml, const std::vector<Look>& looks) {
   pugi::xml_document sheet;
@@ -264,8 +310,9 @@ TEST(ProgramFiles, TemplatesFrameTheirCaptionsAndValuesAlike) {
     const auto package = automation::ZipPackage::read(readFile(built));
     const std::vector<Look> looks = builtLooks(package.part("xl/styles.xml"));
     const std::string first = package.part("xl/worksheets/sheet1.xml");
+    const std::set<std::string> covered = coveredCells(first);
     for (const auto& [name, cell] : builtCells(first, looks)) {
-      if (name == "A1") continue;  // the title
+      if (name == "A1" || covered.contains(name)) continue;  // the title, and the rest of a merged range
       const bool filled = cell.text.empty();
       const bool caption = !filled && !cell.look.flags.contains("bold");
       EXPECT_TRUE(cell.look.flags.contains("border")) << name << " " << cell.text << ": " << cell.look;

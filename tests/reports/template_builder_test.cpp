@@ -92,6 +92,28 @@ TEST(TemplateBuilder, MakesATemplateThatTheEngineOpensAndFills) {
   EXPECT_EQ(reopened.worksheetCount(), 2);
 }
 
+// A spreadsheet program draws the frame of a merged range from each of its cells, so every cell of the range
+// carries the style of its first cell; a cell that the source styles keeps its own style, and a range whose
+// first cell the source leaves out gets no cells.
+TEST(TemplateBuilder, MergedRangesTakeTheStyleOfTheirFirstCellInEveryCell) {
+  const std::string built =
+      buildTemplate(parseTemplateSource("style\tgroup\tGeneral\tbold\tborder\tgrey\n"
+                                        "style\tplain\tGeneral\n"
+                                        "sheet\tS\n"
+                                        "cell\tA1\tИдентификация\tgroup\n"
+                                        "merge\tA1:C2\n"
+                                        "cell\tB2\t\tplain\n"
+                                        "merge\tE1:F1\n"));
+  const std::string sheet = automation::ZipPackage::read(built).part("xl/worksheets/sheet1.xml");
+  for (const char* cell : {"B1", "C1", "A2", "C2"})
+    EXPECT_NE(sheet.find("<c r=\"" + std::string(cell) + "\" s=\"1\"/>"), std::string::npos) << cell << sheet;
+  EXPECT_NE(sheet.find("<c r=\"B2\" s=\"2\"/>"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("r=\"E1\""), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("r=\"F1\""), std::string::npos) << sheet;
+  automation::WorkbookDocument document(built, "t");
+  EXPECT_EQ(document.worksheetCount(), 1);
+}
+
 // A sheet that fits one A4 page wide with its 10 pt text at no less than 7 pt is fitted to it; a wider one
 // prints at 80 % in pages read across, then down, breaking where the source says and repeating its key
 // columns beside its header rows.

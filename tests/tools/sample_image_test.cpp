@@ -115,10 +115,13 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
   const formats::ImageIdentification id = formats::imageIdentification(GetParam(), image.bytes);
   const SampleIdentity& own = image.identity;
   switch (GetParam()) {
-    case LimiterType::Onk140:
-      EXPECT_EQ(at(image, 0), bcd(own.installDate.day));
-      EXPECT_EQ(at(image, 1), bcd(own.installDate.month));
+    case LimiterType::Onk140: {
+      // The window and the report show the installation date as day, month and year.
+      const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+      EXPECT_EQ(formats::installDateText140(image.bytes),
+                two(own.installDate.day) + "." + two(own.installDate.month) + "." + two(own.installDate.year % 100));
       break;
+    }
     case LimiterType::Onk140M:
       EXPECT_EQ(at(image, 0x40782), bcd(own.readDate.day));
       EXPECT_EQ(at(image, 0x407B2), own.versionByte);
@@ -145,6 +148,34 @@ TEST_P(SampleImages, IdentificationInsideTheImageIsTheSamplesOwn) {
       EXPECT_EQ(id.craneGroup, "A" + std::to_string(own.craneGroup));
       break;
     }
+  }
+}
+
+// The long-term counts of an ONK-140 sample are those of a crane that has worked: less time under load than
+// running, a few overloads among many lifts, some tonnes a lift; and it holds limits that the operator entered.
+TEST(SampleImage140, LongTermCountsReadLikeAWorkingCrane) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    const SampleImage image = makeSampleImage(LimiterType::Onk140, seed);
+    const auto u24 = [&](std::int64_t offset) { return u16(image, offset) | at(image, offset + 2) << 16; };
+    const std::uint32_t running = u24(4), loaded = u24(7);
+    EXPECT_GT(running, 60u * 1000) << seed;
+    EXPECT_LT(loaded, running) << seed;
+    std::uint32_t lifts = 0;
+    for (int i = 0; i < 5; ++i) lifts += u24(11 + 3 * i);
+    EXPECT_GT(lifts, loaded / 60) << seed;   // some lifts an hour under load
+    EXPECT_LT(u24(23) * 20, lifts) << seed;  // overloads below 5 %
+    const std::uint32_t tonnes = u24(28);
+    EXPECT_GT(tonnes, lifts) << seed;
+    EXPECT_LT(tonnes, lifts * 5) << seed;
+    // Some limits are entered, each within what a crane can be set to.
+    const std::uint8_t entered = at(image, 42);
+    EXPECT_NE(entered & 0x0F, 0) << seed;
+    const auto s16 = [&](std::int64_t offset) { return static_cast<std::int16_t>(u16(image, offset)); };
+    EXPECT_LT(s16(32), 0) << seed;
+    EXPECT_GT(s16(34), 0) << seed;
+    EXPECT_GT(s16(36), 500) << seed;
+    EXPECT_LT(s16(38), 900) << seed;
+    EXPECT_GT(s16(40), 100) << seed;
   }
 }
 

@@ -10,14 +10,27 @@ namespace {
 using namespace std::chrono_literals;
 using formats::LimiterType;
 
-// "Введенные ограничения": the limits the operator entered (height, radius, slewing sector) and switches.
-void writeLimits(ImageWriter& image, std::int32_t at, SampleRandom& random) {
+// "Введенные ограничения" of an ONK-140М: the limits the operator entered (height, radius, slewing sector) and
+// switches.
+void writeLimits140M(ImageWriter& image, std::int32_t at, SampleRandom& random) {
   image.u16(at, random.between(150, 450));      // height, 0.1 m
   image.u16(at + 2, random.between(120, 280));  // radius, 0.1 m
   image.u16(at + 4, -random.between(0, 180));   // slewing sector, left, degrees
   image.u16(at + 6, random.between(0, 180));    // right
   image.u8(at + 8, random.between(0, 3) << 4 | 0x01);
   image.fill(at + 9, 2, 0);
+}
+
+// "Введенные ограничения" of an ONK-140: the slewing limits left and right (0.1 degree), the height of the boom
+// head (0.01 m), the boom angle (0.1 degree) and the radius (0.01 m), and the flag byte that tells which of
+// them the operator entered (bit 0 left, 1 right, 2 height and angle, 3 radius); two or more are.
+void writeLimits140(ImageWriter& image, SampleRandom& random) {
+  image.u16(32, -random.between(300, 1200));
+  image.u16(34, random.between(300, 1200));
+  image.u16(36, random.between(1500, 4500));
+  image.u16(38, random.between(150, 800));
+  image.u16(40, random.between(300, 2500));
+  image.u8(42, random.between(0, 15) | (random.percent(50) ? 0x05 : 0x0A));
 }
 
 // The readings that both record layouts keep in the same order, from `at` on (12 bytes).
@@ -51,14 +64,39 @@ void writeRecord140M(RecordContext& c, std::int64_t at, const Stamp&, const Stam
   writeReadings(c.image, at + 5, c.crane.next(), c.random);
 }
 
+void u24(ImageWriter& image, std::int64_t at, int value) {
+  image.u16(at, value & 0xFFFF);
+  image.u8(at + 2, value >> 16);
+}
+
+// "Наработка крана" and "Рабочие циклы" of an ONK-140 (three-byte counts): the running time and the part of
+// it under load in minutes, the lifts by load class (most of them light, few overloads) and the mass they
+// lifted, in tonnes as 24.16 fixed point, all of a crane that has worked some years.
+void writeCounters140(ImageWriter& image, SampleRandom& random) {
+  const int hours = random.between(1500, 30000);
+  const int loadedHours = hours * random.between(20, 45) / 100;
+  u24(image, 4, hours * 60 + random.between(0, 59));
+  u24(image, 7, loadedHours * 60 + random.between(0, 59));
+  const int lifts = loadedHours * random.between(8, 20);
+  constexpr int kShares[] = {30, 30, 24, 15, 1};  // percent: up to 25 %, to 50, to 75, to 100, above 100
+  for (int i = 0; i < 5; ++i) u24(image, 11 + 3 * i, lifts / 100 * kShares[i] + random.between(0, lifts / 200));
+  image.u8(26, random.between(0, 255));
+  image.u8(27, random.between(0, 255));
+  u24(image, 28, lifts * random.between(15, 40) / 10);
+}
+
+// An ONK-140 recorder keeps its installation date month first: month, day, year, each in BCD.
 void writeLongTerm140(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
-  image.bcdDate(0, identity.installDate);
-  writeLimits(image, 32, random);
+  image.bcd8(0, identity.installDate.month);
+  image.bcd8(1, identity.installDate.day);
+  image.bcd8(2, identity.installDate.year % 100);
+  writeCounters140(image, random);
+  writeLimits140(image, random);
 }
 
 void writeLongTerm140M(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   image.bcdDate(264000, identity.installDate);
-  writeLimits(image, 264032, random);
+  writeLimits140M(image, 264032, random);
   image.bcdDate(formats::onk140m::kReadDate.offset, identity.readDate);
   image.u8(formats::onk140m::kVersionByte.offset, identity.versionByte);
 }

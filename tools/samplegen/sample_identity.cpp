@@ -114,7 +114,7 @@ formats::PassportLines passportLines(LimiterType type, const SampleIdentity& id,
   lines[plDiagnosticDate] = id.diagnosticDate;
   // The second limiter number shows the installation date of the first long-term block.
   lines[plLimiterNo2] =
-      twoDigits(id.installDate.month) + "." + twoDigits(id.installDate.day) + "." + twoDigits(id.installDate.year);
+      twoDigits(id.installDate.day) + "." + twoDigits(id.installDate.month) + "." + twoDigits(id.installDate.year);
 
   const ImageIdentification fromImage = imageIdentification(type, image);
   const auto take = [&](PassportLine line, const std::optional<std::string>& text) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <vector>
 
 #include "reports/automation/number_text.h"
 #include "reports/automation/xml_writer.h"
@@ -265,6 +266,21 @@ std::string worksheet(const TemplateSheet& sheet, bool first) {
   // Rows in order, cells in order within a row; a later cell line for the same cell wins.
   std::map<std::uint32_t, std::map<std::uint32_t, const TemplateCell*>> rows;
   for (const TemplateCell& cell : sheet.cells) rows[cell.where.row][cell.where.column] = &cell;
+  // A merged range shows the borders and shading of each of its cells, so every cell of it that the source
+  // leaves out takes the style of its first cell: a framed range is framed on all sides.
+  std::vector<TemplateCell> mergedCells;
+  for (const std::string& merge : sheet.merges) {
+    const std::size_t colon = merge.find(':');
+    const automation::RangeRef range = automation::rangeFromNames(merge.substr(0, colon), merge.substr(colon + 1));
+    const auto row = rows.find(range.first.row);
+    if (row == rows.end() || !row->second.contains(range.first.column)) continue;
+    const std::uint32_t style = row->second.at(range.first.column)->style;
+    for (std::uint32_t r = range.first.row; r <= range.last.row; ++r)
+      for (std::uint32_t c = range.first.column; c <= range.last.column; ++c)
+        if (!rows.contains(r) || !rows.at(r).contains(c)) mergedCells.push_back({{r, c}, "", style});
+  }
+  // Taken once the vector no longer grows, so that the pointers stay valid.
+  for (const TemplateCell& cell : mergedCells) rows[cell.where.row][cell.where.column] = &cell;
   std::map<std::uint32_t, double> heights;
   for (const auto& [row, height] : sheet.rowHeights) {
     heights[row - 1] = height;
