@@ -1,8 +1,8 @@
 #pragma once
 
 // A report as the Excel button makes it, for the benchmarks: a program folder with the installed description
-// and template of a type, the command's reading of the DORMEX file and the description, and the
-// description-driven worker run to its end on the event loop, with a window that takes every call; or, without
+// and template of a type, the command's reading of the DORMEX file, and the description-driven worker (which
+// reads the description) run to its end on the event loop, with a window that takes every call; or, without
 // a description, the ONK-140 worker over a ".bin" file.
 
 #include <QCoreApplication>
@@ -83,16 +83,12 @@ class ClickReport {
     useFolder();
     const QString programDir = QString::fromStdString(folder_.string());
     if (!bin_.empty()) {
-      test::runToEnd(new T140ToExcel(window_, {QString::fromStdString(bin_.string()), programDir, {}, {}, '.'}));
+      test::runToEnd(new T140ToExcel(window_, {QString::fromStdString(bin_.string()), programDir, {}, '.'}));
       return stored();
     }
     const auto lines = readDormexIdentification(QString::fromStdString(dormex_.string()));
     if (!lines) throw std::runtime_error("cannot read the DORMEX file");
-    const QString name = reportDescriptionName(programDir, lines->value(0), lines->value(1));
-    const auto desc = readReportDescription(QDir(programDir).filePath(name));
-    if (!desc) throw std::runtime_error("no description for " + lines->value(0).toStdString());
-    test::runToEnd(
-        new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, *lines, *desc, '.'}));
+    test::runToEnd(new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, *lines, '.'}));
     return stored();
   }
 

@@ -26,10 +26,13 @@ ReportWorker::~ReportWorker() = default;
 
 void ReportWorker::synchronize(const std::function<void()>& function) { platform::callOnMainThread(function); }
 
+void ReportWorker::post(std::function<void(ReportWindow&)> function) {
+  platform::postToMainThread([window = &window_, function = std::move(function)] { function(*window); });
+}
+
 QString ReportWorker::nativePath(const QString& path) { return platform::nativeFilePath(path); }
 
 void ReportWorker::run() {
-  const platform::WorkerLifetime alive;
   try {
     Execute();
   } catch (const platform::MainWindowGone&) {
@@ -55,12 +58,12 @@ void ReportWorker::FailReport(const QString& statusText) {
 }
 
 void ReportWorker::StartExcel(const QString& templateName) {
-  synchronize([&] {
-    if (look_.setsStatusIcon) window_.setStatusImage(1);
-    window_.setStatusText(QString::fromUtf8(look_.excelStartText));
-    if (look_.showsGauge) {
-      window_.setGaugeVisible(true);
-      window_.setGaugeProgress(0);
+  post([look = look_](ReportWindow& window) {
+    if (look.setsStatusIcon) window.setStatusImage(1);
+    window.setStatusText(QString::fromUtf8(look.excelStartText));
+    if (look.showsGauge) {
+      window.setGaugeVisible(true);
+      window.setGaugeProgress(0);
     }
   });
   const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <utility>
 
 #include "formats/codepage.h"
 #include "report_worker_fixture.h"
+#include "reports/core/scrambling.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
 #include "tools/samplegen/sample_files.h"
@@ -59,7 +67,7 @@ std::vector<fs::path> storedReports(const ProgramFolder& folder) {
 }
 
 ReportStart startFor(const ProgramFolder& folder, const fs::path& file) {
-  return {QString::fromStdString(file.string()), folder.native(), {}, {}, '.'};
+  return {QString::fromStdString(file.string()), folder.native(), {}, '.'};
 }
 
 TEST(T140ToExcel, WritesTheWholeReportAndShowsIt) {
@@ -141,35 +149,43 @@ TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
 }
 
 TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
-  // Closed in the middle of the ring, and after its last step, before the workbook is stored.
-  for (const int closedAt : {50, 100}) {
-    ProgramFolder folder;
-    const fs::path bin = folder.path() / "sample.bin";
-    writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  // The worker's entries into the workbook: opened, sheets selected, ranges written, and last the store.
+  std::atomic<int> entries = 0;
+  std::atomic<int> closeAt = 0;
+  automation::Application::instance().setEntryWatch([&] {
+    if (++entries == closeAt) platform::closeMainThreadCalls();
+  });
+  RecordingWindow whole;
+  runToEnd(new T140ToExcel(whole, startFor(folder, bin)));
+  const int all = entries;
+  ASSERT_GT(all, 10);
+  fs::remove_all(folder.reports());
+  // Closed in the middle of the writing, and when the last sheet is selected, just before the store.
+  for (const int closedAt : {all / 2, all - 1}) {
+    entries = 0;
+    closeAt = closedAt;
     RecordingWindow window;
-    qsizetype callsAtClose = -1;
-    window.onCall = [&](const QString& call) {
-      if (call == "progress " + QString::number(closedAt)) {
-        platform::closeMainThreadCalls();
-        callsAtClose = window.calls.size();
-      }
-    };
     runToEnd(new T140ToExcel(window, startFor(folder, bin)));
-    EXPECT_EQ(callsAtClose, window.calls.size());
-    EXPECT_EQ(window.progressValues.back(), closedAt);
+    EXPECT_LT(entries, all) << closedAt;  // it stops at its next call to the window, before the store
+    EXPECT_FALSE(window.calls.contains("text Создание отчета завершено")) << closedAt;
+    EXPECT_FALSE(window.calls.contains("sound tada.wav")) << closedAt;
     EXPECT_TRUE(storedReports(folder).empty()) << closedAt;
     platform::reopenMainThreadCalls();
   }
+  automation::Application::instance().setEntryWatch(nullptr);
 }
 
 // ---- the description-driven worker
 
+// A start for the file `file` of type "ОНК-160С", whose description (installed as the worker finds it by
+// type) holds the lines `desc`.
 ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
-  return {QString::fromStdString(file.string()),
-          folder.native(),
-          {"ОНК-160С", "33"},
-          ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
-          '.'};
+  const auto installed = scrambleDescription(formats::utf8ToCp1251(desc.join('\n').toStdString()));
+  std::ofstream(folder.path() / "tq160C.dll", std::ios::binary) << std::get<std::string>(installed);
+  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, '.'};
 }
 
 TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
@@ -223,6 +239,73 @@ TEST(TOHKToExcel, MissingDataFileIsReported) {
   EXPECT_EQ(window.calls, (QStringList{"text Запуск MS Excel...", "gauge shown", "text Файл не найден.", "icon 2",
                                        "gauge hidden", "button released", "busy cleared"}));
   EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(TOHKToExcel, DescriptionThatCannotBeReadIsSaidInTheStatusLineOnly) {
+  ProgramFolder folder;
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 4).bytes);
+  const fs::path installed = folder.path() / "tq160C.dll";
+  const struct {
+    const char* name;
+    std::function<void()> make;  // puts (or not) something under the installed description's name
+    QStringList calls;
+  } cases[] = {
+      {"missing", [&] { fs::remove(installed); }, {"text Нет библиотеки."}},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(installed.c_str(), 0600), 0); }, {"text Нет библиотеки."}},
+      {"too large",
+       [&] {
+         std::ofstream{installed};
+         fs::resize_file(installed, kDescriptionSizeLimit + 1);
+       },
+       {"icon 2", "text Описание отчета tq160C.dll: 1048577 байт, больше предела 1048576 байт."}},
+  };
+  for (const auto& c : cases) {
+    fs::remove(installed);
+    ReportStart start = dormexStart(folder, dmx, {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"});
+    fs::remove(installed);
+    c.make();
+    RecordingWindow window;
+    runToEnd(new TOHKToExcel(window, std::move(start)));
+    EXPECT_EQ(window.calls, c.calls) << c.name;
+    EXPECT_TRUE(window.progressValues.isEmpty()) << c.name;
+  }
+  EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(ReportWorkers, StatusUpdatesDoNotHoldTheWorker) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 6).bytes);
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 6).bytes);
+  std::mutex mutex;
+  std::condition_variable entered;
+  bool engineEntered = false;
+  automation::Application::instance().setEntryWatch([&] {
+    const std::lock_guard lock(mutex);
+    engineEntered = true;
+    entered.notify_all();
+  });
+  // While the window is held in its first status update, the worker goes on to open the template.
+  const auto holdFirstStatus = [&](RecordingWindow& window) {
+    window.onCall = [&, held = false](const QString&) mutable {
+      if (std::exchange(held, true)) return;
+      std::unique_lock lock(mutex);
+      EXPECT_TRUE(entered.wait_for(lock, std::chrono::seconds(30), [&] { return engineEntered; }));
+    };
+  };
+  RecordingWindow onk140;
+  holdFirstStatus(onk140);
+  runToEnd(new T140ToExcel(onk140, startFor(folder, bin)));
+  engineEntered = false;
+  RecordingWindow dormex;
+  holdFirstStatus(dormex);
+  runToEnd(new TOHKToExcel(dormex, dormexStart(folder, dmx, {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"})));
+  automation::Application::instance().setEntryWatch(nullptr);
+  EXPECT_EQ(onk140.calls.first(), "text Поиск файла...");
+  EXPECT_EQ(dormex.calls.first(), "text Запуск MS Excel...");
+  EXPECT_EQ(storedReports(folder).size(), 2u);
 }
 
 TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
