@@ -146,15 +146,16 @@ TEST_F(ExcelCommand, DescriptionAtTheLimitKeepsTheWindowWaitingForNothing) {
   }
 }
 
-// A close handled in the same turn of the event loop as the click waits for the worker that the click
-// started, also one whose thread has not begun to run, and the worker then touches nothing of the window.
-// Under the sanitizers a worker left running would reach its destroyed window once the next one opens.
+// A close (or the window's end without one) handled in the same turn of the event loop as the click waits for
+// the worker that the click started, which then touches nothing of the window. Each round's next window makes
+// a report, whose calls would let a worker still running reach the window that is gone (the sanitizers see
+// it).
 TEST_F(ExcelCommand, ClosingTheWindowRightAfterTheClickWaitsForTheWorker) {
   writeSample(QStringLiteral("ОНК-160М.dmx"), SampleKind::Dmx160M);
   writeSample(QStringLiteral("ОНК-140.bin"), SampleKind::Bin140Win);
   // The settings cannot be stored under a folder's name: the close comes at once, not after a disk write.
   ASSERT_TRUE(QDir(programDir).mkdir(QStringLiteral("ZEL.ini")));
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 16; ++round) {
     TForm_LMX_Main& form = makeWindow();
     click(form, file(round % 2 == 0 ? QStringLiteral("ОНК-160М.dmx") : QStringLiteral("ОНК-140.bin")));
     // Every other pair of rounds the window goes without a close.
@@ -162,11 +163,11 @@ TEST_F(ExcelCommand, ClosingTheWindowRightAfterTheClickWaitsForTheWorker) {
       EXPECT_TRUE(form.close());
     }
     window.reset();
+    TForm_LMX_Main& next = makeWindow();
+    click(next, file(QStringLiteral("ОНК-160М.dmx")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.Label_Status->text() == QStringLiteral("Отчет создан."); }, 60000));
+    window.reset();
   }
-  // A report made in the next window runs the calls that a worker still running would make meanwhile.
-  TForm_LMX_Main& last = makeWindow();
-  click(last, file(QStringLiteral("ОНК-160М.dmx")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return last.Label_Status->text() == QStringLiteral("Отчет создан."); }, 60000));
 }
 
 TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {

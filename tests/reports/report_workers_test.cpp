@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -176,6 +178,40 @@ TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
     platform::reopenMainThreadCalls();
   }
   automation::Application::instance().setEntryWatch(nullptr);
+}
+
+TEST(ReportWorkers, ClosingWaitsForAWorkerWhoseRunHasNotBegun) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  RecordingWindow window;
+  platform::reopenMainThreadCalls();
+  auto* worker = new T140ToExcel(window, startFor(folder, bin));
+  QPointer<QThread> alive(worker);
+  // The thread is started but holds back its run until the window has begun to close.
+  QObject::connect(
+      worker, &QThread::started, worker,
+      [] {
+        for (;;) {
+          try {
+            platform::checkMainWindow();
+          } catch (const platform::MainWindowGone&) {
+            return;
+          }
+          QThread::yieldCurrentThread();
+        }
+      },
+      Qt::DirectConnection);
+  worker->start();
+  platform::closeMainThreadCallsAndWait();
+  EXPECT_TRUE(worker->isFinished());
+  worker->wait();
+  EXPECT_TRUE(window.calls.isEmpty());
+  EXPECT_TRUE(storedReports(folder).empty());
+  platform::reopenMainThreadCalls();
+  QEventLoop loop;
+  QObject::connect(worker, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (alive) loop.exec();
 }
 
 // ---- the description-driven worker
