@@ -31,7 +31,8 @@ void postToMainThread(std::function<void()> function);
 // would show.
 void checkMainWindow();
 
-// Marks the main window gone: calls waiting now and later throw MainWindowGone. Main thread only.
+// Marks the main window gone: calls waiting now and later throw MainWindowGone, and the queued ones are
+// dropped. Safe from any thread.
 void closeMainThreadCalls();
 // Opens the calls again (a new main window; tests).
 void reopenMainThreadCalls();

@@ -49,7 +49,8 @@ std::optional<ReportDescription> TOHKToExcel::readDescription() {
   DescriptionUnread unread;
   std::optional<ReportDescription> desc = readReportDescription(QDir(programDir).filePath(name), &unread);
   if (desc) return desc;
-  // Only the status line says so, as the command did before a worker started: no gauge, the button left.
+  // Only the status line says so (with the error icon for a description too large): no gauge, and the Excel
+  // button stays down.
   synchronize([&] {
     if (unread.fault == formats::InputFault::TooLarge) {
       window_.setStatusImage(2);
