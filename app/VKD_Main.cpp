@@ -79,7 +79,6 @@ TForm_LMX_Main::TForm_LMX_Main(QWidget* owner)
   readSettings();
   ClearView();
   setWindowTitle(MainCaption(zel::platform::queryFileVersionMS(ProgramExecutable(ProgramDir))));
-  ReportDesc = {};
   PassportLines = QStringList(zel::formats::kDormexHeaderLineCount, QString());
   Panel_Info->setEnabled(false);
   if (!zel::platform::setCurrentFolder(WorkDir)) WorkDir = QStringLiteral("C:");

@@ -16,7 +16,6 @@
 #include "formats/integrity_model.h"
 #include "formats/passport.h"
 #include "platform/dialogs.h"
-#include "reports/core/report_context.h"
 #include "reports/workers/report_window.h"
 #include "ui_main_window.h"
 
@@ -38,10 +37,9 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
   ~TForm_LMX_Main() override;
 
   // ---- state
-  QString ProgramDir;                          // the current folder at start; never changes
-  QString WorkDir;                             // the browsed folder
-  QString TypeName;                            // "ОНК-140" ... "ОНК-160Б"; empty while nothing is loaded
-  zel::reports::ReportDescription ReportDesc;  // as the Excel command last read it
+  QString ProgramDir;  // the current folder at start; never changes
+  QString WorkDir;     // the browsed folder
+  QString TypeName;    // "ОНК-140" ... "ОНК-160Б"; empty while nothing is loaded
   QStringList PassportLines;
   bool TypeChosen = false;
   int SortColumn = 0;

@@ -1,6 +1,5 @@
 // The Excel command, and the main window as the report workers see it.
 
-#include <QDir>
 #include <QLocale>
 #include <QThread>
 
@@ -18,7 +17,7 @@ using zel::reports::ReportFileKind;
 // What a worker takes with it, copied now; the user's decimal separator serves its texts and its workbook.
 zel::reports::ReportStart reportStart(const TForm_LMX_Main& form) {
   const QString separator = QLocale().decimalPoint();
-  return {form.OpenDialog_RP.fileName, form.ProgramDir, form.PassportLines, form.ReportDesc,
+  return {form.OpenDialog_RP.fileName, form.ProgramDir, form.PassportLines,
           separator.size() == 1 ? separator.at(0).toLatin1() : '.'};
 }
 
@@ -55,21 +54,8 @@ void TForm_LMX_Main::SpeedButton_ExcelClick() {
   }
   while (PassportLines.size() < lines->size()) PassportLines << QString();
   for (qsizetype line = 0; line < lines->size(); ++line) PassportLines[line] = lines->at(line);
-
-  const QString programDir = zel::platform::nativeFilePath(ProgramDir);
-  const QString name = zel::reports::reportDescriptionName(programDir, PassportLines.value(0), PassportLines.value(1));
-  zel::reports::DescriptionUnread unread;
-  const auto desc = zel::reports::readReportDescription(QDir(programDir).filePath(name), &unread);
-  if (unread.fault == zel::formats::InputFault::TooLarge) {
-    SetStatusImage(kStatusError);
-    Label_Status->setText(zel::reports::descriptionTooLargeText(name, unread.size));
-    return;
-  }
-  if (!desc) {
-    Label_Status->setText(QStringLiteral("Нет библиотеки."));
-    return;
-  }
-  ReportDesc = *desc;
+  // The worker finds and reads the type's report description itself and says in the status line when there
+  // is none: a description of any size keeps the window waiting for nothing.
   startWorker(new zel::reports::TOHKToExcel(*this, reportStart(*this)));
 }
 

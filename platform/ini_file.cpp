@@ -4,8 +4,8 @@
 #include <QSaveFile>
 #include <utility>
 
+#include "formats/file_input.h"
 #include "platform/ansi_text.h"
-#include "platform/regular_file.h"
 
 namespace zel::platform {
 namespace {
@@ -136,8 +136,16 @@ QString IniDocument::text() const {
 }
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
-  QFile file(path_);
-  if (openRegularFile(file)) document_ = IniDocument(fromAnsi(file.readAll()));
+  const formats::InputFile file = formats::readInputFile(QFile::encodeName(path_).toStdString(), kIniFileSizeLimit);
+  switch (file.fault) {
+    case formats::InputFault::None:
+      document_ = IniDocument(fromAnsi(QByteArray::fromRawData(file.bytes.data(), qsizetype(file.bytes.size()))));
+      break;
+    case formats::InputFault::Missing: break;
+    // A file that is there but was not read reads as empty, and is not replaced by what little is known of it.
+    case formats::InputFault::TooLarge:
+    case formats::InputFault::Unreadable: unread_ = true; break;
+  }
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
@@ -151,6 +159,7 @@ bool IniFile::writeInteger(const QString& section, const QString& key, int value
 }
 
 bool IniFile::save() const {
+  if (unread_) return false;
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray bytes = toAnsi(document_.text());

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace zel::platform {
 
@@ -40,8 +41,13 @@ class IniDocument {
   bool finalBreak_ = true;
 };
 
-// An INI file on disk. The file is read once, when the object is made; every write stores the whole file
-// at once through a temporary file, so a failed write leaves the old file whole.
+// Far above any settings file the program writes or ships (a few hundred bytes): a larger file is not read.
+inline constexpr std::uint64_t kIniFileSizeLimit = 1024 * 1024;
+
+// An INI file on disk. The file is read once, when the object is made, and only when it is a regular file
+// within kIniFileSizeLimit; anything else reads as a missing file. Every write stores the whole file at once
+// through a temporary file, so a failed write leaves the old file whole; a file that is there but could not be
+// read (too large, or a read error) is never written over.
 class IniFile {
  public:
   explicit IniFile(QString path);
@@ -62,6 +68,7 @@ class IniFile {
 
   QString path_;
   IniDocument document_;
+  bool unread_ = false;  // the file is there but was not read: writes fail
 };
 
 }  // namespace zel::platform

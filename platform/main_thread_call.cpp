@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace zel::platform {
 
@@ -18,7 +19,7 @@ namespace {
 
 struct Pending {
   std::function<void()> function;
-  std::exception_ptr error;
+  std::exception_ptr error;  // of a call that is waited for
   std::atomic<bool> done = false;
   bool abandoned = false;  // the worker stopped waiting: the window closed
 };
@@ -27,7 +28,8 @@ struct Gate {
   std::mutex mutex;
   std::condition_variable changed;
   bool closed = false;
-  int workers = 0;
+  // The worker threads that may still make calls: each from before it is started until it is destroyed.
+  std::vector<QThread*> workers;
   // The calls waiting for the main thread, in their order, and whether a drain is on its way there.
   std::deque<std::shared_ptr<Pending>> queue;
   std::atomic<std::size_t> queued = 0;
@@ -110,15 +112,11 @@ void postDrain() {
 
 }  // namespace
 
-void callOnMainThread(const std::function<void()>& function) {
+namespace {
+
+// Queues `pending` behind every call queued before it; MainWindowGone once the window is gone.
+void enqueue(const std::shared_ptr<Pending>& pending) {
   Gate& g = gate();
-  if (onMainThread()) {
-    checkMainWindow();
-    function();
-    return;
-  }
-  auto pending = std::make_shared<Pending>();
-  pending->function = function;
   bool post = false;
   {
     std::lock_guard lock(g.mutex);
@@ -128,6 +126,20 @@ void callOnMainThread(const std::function<void()>& function) {
     post = !std::exchange(g.drainPosted, true);
   }
   if (post) postDrain();
+}
+
+}  // namespace
+
+void callOnMainThread(const std::function<void()>& function) {
+  Gate& g = gate();
+  if (onMainThread()) {
+    checkMainWindow();
+    function();
+    return;
+  }
+  auto pending = std::make_shared<Pending>();
+  pending->function = function;
+  enqueue(pending);
   watchFor([&] { return pending->done.load(std::memory_order_acquire); });
   std::unique_lock lock(g.mutex);
   g.changed.wait(lock, [&] { return pending->done.load() || g.closed; });
@@ -137,6 +149,17 @@ void callOnMainThread(const std::function<void()>& function) {
   }
   lock.unlock();
   if (pending->error) std::rethrow_exception(pending->error);
+}
+
+void postToMainThread(std::function<void()> function) {
+  if (onMainThread()) {
+    checkMainWindow();
+    function();
+    return;
+  }
+  auto pending = std::make_shared<Pending>();
+  pending->function = std::move(function);
+  enqueue(pending);
 }
 
 void checkMainWindow() {
@@ -149,6 +172,10 @@ void closeMainThreadCalls() {
   Gate& g = gate();
   std::lock_guard lock(g.mutex);
   g.closed = true;
+  // What was queued for the window that goes never runs, also once a new window opens the calls again.
+  for (const auto& pending : g.queue) pending->abandoned = true;
+  g.queue.clear();
+  g.queued.store(0, std::memory_order_release);
   g.changed.notify_all();
 }
 
@@ -158,30 +185,35 @@ void reopenMainThreadCalls() {
   g.closed = false;
 }
 
-WorkerLifetime::WorkerLifetime() {
+WorkerRegistration::WorkerRegistration(QThread& thread) : thread_(thread) {
   Gate& g = gate();
   std::lock_guard lock(g.mutex);
-  ++g.workers;
+  g.workers.push_back(&thread_);
 }
 
-WorkerLifetime::~WorkerLifetime() {
+WorkerRegistration::~WorkerRegistration() {
   Gate& g = gate();
   std::lock_guard lock(g.mutex);
-  --g.workers;
-  g.changed.notify_all();
+  std::erase(g.workers, &thread_);
 }
 
 void closeMainThreadCallsAndWait() {
   closeMainThreadCalls();
   Gate& g = gate();
-  std::unique_lock lock(g.mutex);
-  g.changed.wait(lock, [&] { return g.workers == 0; });
+  std::vector<QThread*> workers;
+  {
+    std::lock_guard lock(g.mutex);
+    workers = g.workers;
+  }
+  // A worker's object is destroyed on this thread, so none of these goes while it is waited for; one that
+  // has not begun its run ends at its first call.
+  for (QThread* worker : workers) worker->wait();
 }
 
 int countedWorkers() {
   Gate& g = gate();
   std::lock_guard lock(g.mutex);
-  return g.workers;
+  return static_cast<int>(g.workers.size());
 }
 
 }  // namespace zel::platform

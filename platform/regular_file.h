@@ -1,7 +1,7 @@
 #pragma once
 
-// Opening files that the program reads: "ZEL.ini", "user.ini", the executable and recorder files are read
-// only when they are regular files. A FIFO, a device, a socket or a folder under such a name counts as a
+// Opening files that the program reads through QFile: the executable and recorder files are read only when
+// they are regular files. A FIFO, a device, a socket or a folder under such a name counts as a
 // file that cannot be opened, so that reading never waits for a writer or reads without end.
 
 #include <QFile>

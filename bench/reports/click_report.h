@@ -1,8 +1,8 @@
 #pragma once
 
 // A report as the Excel button makes it, for the benchmarks: a program folder with the installed description
-// and template of a type, the command's reading of the DORMEX file and the description, and the
-// description-driven worker run to its end on the event loop, with a window that takes every call; or, without
+// and template of a type, the command's reading of the DORMEX file, and the description-driven worker (which
+// reads the description) run to its end on the event loop, with a window that takes every call; or, without
 // a description, the ONK-140 worker over a ".bin" file.
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reports/automation/application.h"
+#include "reports/core/scrambling.h"
 #include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
@@ -83,24 +84,28 @@ class ClickReport {
     useFolder();
     const QString programDir = QString::fromStdString(folder_.string());
     if (!bin_.empty()) {
-      test::runToEnd(new T140ToExcel(window_, {QString::fromStdString(bin_.string()), programDir, {}, {}, '.'}));
+      test::runToEnd(new T140ToExcel(window_, {QString::fromStdString(bin_.string()), programDir, {}, '.'}));
       return stored();
     }
     const auto lines = readDormexIdentification(QString::fromStdString(dormex_.string()));
     if (!lines) throw std::runtime_error("cannot read the DORMEX file");
-    const QString name = reportDescriptionName(programDir, lines->value(0), lines->value(1));
-    const auto desc = readReportDescription(QDir(programDir).filePath(name));
-    if (!desc) throw std::runtime_error("no description for " + lines->value(0).toStdString());
-    return run(*desc, *lines);
+    return run(*lines);
   }
 
-  // From the start of the description-driven worker with `desc` over the DORMEX file, identified by `lines`,
-  // to the stored workbook; returns the stored file.
-  fs::path run(const ReportDescription& desc, const QStringList& lines) {
+  // From the start of the description-driven worker over the DORMEX file, identified by `lines`, to the stored
+  // workbook; returns the stored file.
+  fs::path run(const QStringList& lines) {
     useFolder();
     const QString programDir = QString::fromStdString(folder_.string());
-    test::runToEnd(new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, lines, desc, '.'}));
+    test::runToEnd(new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, lines, '.'}));
     return stored();
+  }
+
+  // Installs `desc`, a plain Windows-1251 description, in place of the description file `descriptionFile`.
+  void installDescription(const char* descriptionFile, std::string_view desc) const {
+    const auto scrambled = scrambleDescription(desc);
+    if (!std::holds_alternative<std::string>(scrambled)) throw std::runtime_error("a description not to scramble");
+    std::ofstream(folder_ / descriptionFile, std::ios::binary | std::ios::trunc) << std::get<std::string>(scrambled);
   }
 
  private:

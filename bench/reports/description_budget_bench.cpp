@@ -1,9 +1,10 @@
 // Description-driven reports at the cell budget, from the start of the worker to the stored workbook, each in a
 // fresh process of this program: ring tables ("AddrCycle") of 1,048,576 cells each, one of them (a report of a
 // million cells) and four of them (the report's whole budget of 4,194,304 cells), tall (131,072 rows of 8
-// columns) and wide (64 rows of 16,384 columns). The descriptions are made here, not read from a file: four wide
-// tables take more column lines than the 1 MB that the program reads of a description file. Printed: the median
-// seconds and peak resident memory of each beside its goals.
+// columns) and wide (64 rows of 16,384 columns; one table only, since four such tables take more column lines than
+// the 1 MB that the program reads of a description file). The descriptions are made here and installed as the
+// program folder's description file, which the worker reads. Printed: the median seconds and peak resident memory
+// of each beside its goals.
 //
 //   description_budget_bench [rounds]     (rounds 3)
 
@@ -52,7 +53,6 @@ constexpr Case kCases[] = {
     {&kShapes[0], 1, 60, 0},
     {&kShapes[0], 4, 100, 5},
     {&kShapes[1], 1, 60, 0},
-    {&kShapes[1], 4, 100, 5},
 };
 
 std::vector<std::uint8_t> ringData(std::int32_t records) {
@@ -73,7 +73,8 @@ std::string columnLine(int offset, const char* word, int width, const char* scal
 }
 
 // `tables` ring tables of `shape` on sheet 2, one below the other; every table reads the same ring.
-ReportDescription description(const Shape& shape, int tables, const std::string& templateName) {
+// The description, Windows-1251.
+std::string description(const Shape& shape, int tables, const std::string& templateName) {
   std::string text = "ОНК-160М\t" + templateName + "\r\nзаголовок\r\n";
   const std::uint32_t rows = static_cast<std::uint32_t>(shape.records) + 1;
   for (int t = 0; t < tables; ++t) {
@@ -93,7 +94,7 @@ ReportDescription description(const Shape& shape, int tables, const std::string&
       }
     }
   }
-  return ReportDescription::fromWindows1251(formats::utf8ToCp1251(text));
+  return formats::utf8ToCp1251(text);
 }
 
 fs::path benchFolder() {
@@ -104,9 +105,9 @@ fs::path benchFolder() {
 // The child: one report, then its seconds and peak memory in kB.
 int freshRun(const Case& c) {
   bench::ClickReport report(benchFolder(), "tq160M.dll", ringData(c.shape->records));
-  const ReportDescription desc = description(*c.shape, c.tables, report.templatePath().filename().string());
+  report.installDescription("tq160M.dll", description(*c.shape, c.tables, report.templatePath().filename().string()));
   const auto start = std::chrono::steady_clock::now();
-  const fs::path stored = report.run(desc, {"ОНК-160М", "33"});
+  const fs::path stored = report.run({"ОНК-160М", "33"});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%.6f %ld\n", seconds, zel::bench::peakKilobytes());
   fs::remove_all(benchFolder());

@@ -50,7 +50,7 @@ void BM_Onk140Report(benchmark::State& state) {
   Setup& s = setup();
   QuietWindow window;
   for (auto _ : state) {
-    test::runToEnd(new T140ToExcel(window, {QString::fromStdString(s.bin.string()), s.folder.native(), {}, {}, '.'}));
+    test::runToEnd(new T140ToExcel(window, {QString::fromStdString(s.bin.string()), s.folder.native(), {}, '.'}));
     state.PauseTiming();
     s.clearReports();
     state.ResumeTiming();

@@ -1,6 +1,8 @@
 #include "reports/workers/VKD_T140ToExcel.h"
 
 #include <QFile>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "formats/file_input.h"
@@ -26,25 +28,20 @@ T140ToExcel::T140ToExcel(ReportWindow& window, ReportStart start) : ReportWorker
 
 void T140ToExcel::UpdateStatus() {
   // The ring sends its progress with every record; setting the gauge to the value it shows changes nothing,
-  // and such an update does not wait for the main thread.
+  // and such an update is not sent.
   if (Progress == ShownProgress) Progress = -1;
   if (!StatusChanged && StatusImage == 0 && Progress == -1) return;
   if (Progress > -1) ShownProgress = Progress;
-  synchronize([&] {
-    if (StatusChanged) {
-      window_.setStatusText(Status);
-      StatusChanged = false;
-      Status.clear();
-    }
-    if (StatusImage != 0) {
-      window_.showStatusIcon(StatusImage - 1);
-      StatusImage = 0;
-    }
-    if (Progress > -1) {
-      window_.setGaugeProgress(Progress);
-      Progress = -1;
-    }
+  // The window shows it in its turn; the worker goes on.
+  post([text = StatusChanged ? std::optional<QString>(std::exchange(Status, {})) : std::nullopt, image = StatusImage,
+        progress = Progress](ReportWindow& window) {
+    if (text) window.setStatusText(*text);
+    if (image != 0) window.showStatusIcon(image - 1);
+    if (progress > -1) window.setGaugeProgress(progress);
   });
+  StatusChanged = false;
+  StatusImage = 0;
+  Progress = -1;
 }
 
 void T140ToExcel::showStatus(const char* text, int statusImage) {

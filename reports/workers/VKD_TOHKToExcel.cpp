@@ -1,7 +1,9 @@
 #include "reports/workers/VKD_TOHKToExcel.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <optional>
 #include <span>
 
 #include "formats/file_input.h"
@@ -9,6 +11,7 @@
 
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
+#include "reports/excel_command.h"
 
 namespace zel::reports {
 
@@ -29,19 +32,40 @@ TOHKToExcel::TOHKToExcel(ReportWindow& window, ReportStart start) : ReportWorker
 
 void TOHKToExcel::reportProgress(std::string_view status, int progress) {
   const QString text = QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size()));
-  // An update that changes nothing (the fixed readers send one with every record) does not wait for the
-  // main thread.
+  // An update that changes nothing (the fixed readers send one with every record) is not sent.
   if (progress == shownProgress_ && text == shownStatus_) return;
   shownProgress_ = progress;
   shownStatus_ = text;
-  synchronize([&] {
-    window_.setGaugeProgress(progress);
-    window_.setStatusText(text);
+  // The window shows it in its turn; the worker goes on.
+  post([progress, text](ReportWindow& window) {
+    window.setGaugeProgress(progress);
+    window.setStatusText(text);
   });
 }
 
+std::optional<ReportDescription> TOHKToExcel::readDescription() {
+  const QString programDir = nativePath(start_.programDir);
+  const QString name = reportDescriptionName(programDir, start_.passportLines.value(0), start_.passportLines.value(1));
+  DescriptionUnread unread;
+  std::optional<ReportDescription> desc = readReportDescription(QDir(programDir).filePath(name), &unread);
+  if (desc) return desc;
+  // Only the status line says so (with the error icon for a description too large): no gauge, and the Excel
+  // button stays down.
+  synchronize([&] {
+    if (unread.fault == formats::InputFault::TooLarge) {
+      window_.showStatusIcon(2);
+      window_.setStatusText(descriptionTooLargeText(name, unread.size));
+    } else {
+      window_.setStatusText(QStringLiteral("Нет библиотеки."));
+    }
+  });
+  return std::nullopt;
+}
+
 void TOHKToExcel::Execute() {
-  const ReportDescription& desc = start_.reportDesc;
+  const std::optional<ReportDescription> read = readDescription();
+  if (!read) return;
+  const ReportDescription& desc = *read;
   // Line 0 names the template; without it the report ends before the workbook is touched.
   const std::string templateName = desc.field(0, 1);
   StartExcel(QString::fromUtf8(templateName));

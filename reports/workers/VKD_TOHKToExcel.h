@@ -1,7 +1,9 @@
 #pragma once
 
-// The description-driven report worker: opens the template that the report description names, then
-// interprets the description over the current DORMEX file.
+// The description-driven report worker: finds and reads the limiter type's report description, opens the
+// template that it names, then interprets the description over the current DORMEX file.
+
+#include <optional>
 
 #include "reports/workers/report_worker.h"
 
@@ -14,6 +16,9 @@ class TOHKToExcel final : public ReportWorker {
 
  private:
   void Execute() override;
+  // The description for the type and version of the start's identification lines; nothing, once the status
+  // line says why, when it cannot be read.
+  std::optional<ReportDescription> readDescription();
   void reportProgress(std::string_view status, int progress) override;
 
   // The status line as this worker last set it.

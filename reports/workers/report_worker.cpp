@@ -1,7 +1,6 @@
 #include "reports/workers/report_worker.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <exception>
 
 #include "platform/drives.h"
@@ -14,7 +13,7 @@ namespace zel::reports {
 
 QString reportNotOpenedText(const QString& storedFile) {
   return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
-         visibleText(platform::shownFilePath(storedFile));
+         QDir::toNativeSeparators(QDir::cleanPath(storedFile));
 }
 
 ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)
@@ -27,10 +26,13 @@ ReportWorker::~ReportWorker() = default;
 
 void ReportWorker::synchronize(const std::function<void()>& function) { platform::callOnMainThread(function); }
 
+void ReportWorker::post(std::function<void(ReportWindow&)> function) {
+  platform::postToMainThread([window = &window_, function = std::move(function)] { function(*window); });
+}
+
 QString ReportWorker::nativePath(const QString& path) { return platform::nativeFilePath(path); }
 
 void ReportWorker::run() {
-  const auto ended = qScopeGuard([this] { counted_.reset(); });
   try {
     Execute();
   } catch (const platform::MainWindowGone&) {
@@ -56,12 +58,12 @@ void ReportWorker::FailReport(const QString& statusText) {
 }
 
 void ReportWorker::StartExcel(const QString& templateName) {
-  synchronize([&] {
-    if (look_.setsStatusIcon) window_.showStatusIcon(1);
-    window_.setStatusText(QString::fromUtf8(look_.excelStartText));
-    if (look_.showsGauge) {
-      window_.setGaugeVisible(true);
-      window_.setGaugeProgress(0);
+  post([look = look_](ReportWindow& window) {
+    if (look.setsStatusIcon) window.showStatusIcon(1);
+    window.setStatusText(QString::fromUtf8(look.excelStartText));
+    if (look.showsGauge) {
+      window.setGaugeVisible(true);
+      window.setGaugeProgress(0);
     }
   });
   const QString path = QDir(nativePath(start_.programDir)).filePath(templateName);

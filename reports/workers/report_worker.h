@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QThread>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 #include "platform/main_thread_call.h"
@@ -25,8 +24,7 @@ struct ReportStart {
   QString currentFile;  // drive-letter or native form
   QString programDir;   // drive-letter or native form
   QStringList passportLines;
-  ReportDescription reportDesc;  // as the Excel command read it
-  char decimalSeparator = '.';   // the user's, for the readers' texts and the workbook's numbers
+  char decimalSeparator = '.';  // the user's, for the readers' texts and the workbook's numbers
 };
 
 // The differences between the workers' copies of the main-thread methods.
@@ -55,9 +53,14 @@ class ReportWorker : public QThread, protected ReportOutput {
 
   // Runs `function` on the main thread and waits; MainWindowGone once the window is closed.
   void synchronize(const std::function<void()>& function);
+  // Queues `function` for the main thread behind the calls made before it and goes on; for what the worker
+  // need not wait to see. `function` reaches the window through the pointer it is given and owns the rest of
+  // what it uses: it may run after this worker is gone. MainWindowGone once the window is closed.
+  void post(std::function<void(ReportWindow&)> function);
 
-  // The report's steps. The window's part of each runs on the main thread in a synchronous call; the
-  // workbook is opened, written and stored on the worker's thread, so that a report never holds the window.
+  // The report's steps. The window's part of each runs on the main thread: posted where the worker need not
+  // wait for it (the status while the template opens), else in a synchronous call; the workbook is opened,
+  // written and stored on the worker's thread, so that a report never holds the window.
   void StartExcel(const QString& templateName);  // opens ProgramDir + templateName
   void ActivateSheet(int sheetIndex);
   void EndReport();  // the end of a finished report: done text, gauge hidden, workbook stored and shown, chime
@@ -82,9 +85,8 @@ class ReportWorker : public QThread, protected ReportOutput {
  private:
   void run() final;
 
-  // Counted from its construction on the main thread to the end of its run, so that the end of the main
-  // window also waits for a worker that was started but has not run yet.
-  std::optional<platform::WorkerLifetime> counted_{std::in_place};
+  // Closing the window waits for this thread from before it is started.
+  const platform::WorkerRegistration registration_{*this};
 };
 
 }  // namespace zel::reports

@@ -10,12 +10,16 @@
 #include <QTest>
 #include <QUrl>
 
+#include <QElapsedTimer>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <variant>
 
 #include "main_window_fixture.h"
 #include "platform/main_thread_call.h"
 #include "reports/automation/application.h"
+#include "reports/core/scrambling.h"
 #include "tools/samplegen/sample_files.h"
 
 namespace {
@@ -94,26 +98,77 @@ TEST_F(ExcelCommand, RefusesNoFileAndOtherExtensionsWithTheirMessages) {
   EXPECT_TRUE(storedReports().isEmpty());
 }
 
-TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescription) {
+TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoInTheStatusLineOnly) {
   TForm_LMX_Main& form = makeWindow();
-  form.ReportDesc = zel::reports::ReportDescription::fromWindows1251("kept");
   for (int line = 0; line < 17; ++line) form.PassportLines[line] = QStringLiteral("old");
+  form.Label_Status->setText(QStringLiteral("before"));
   // Ends before the identification: every line empty, no type, no description.
   writeFile(QStringLiteral("short.dmx"), QByteArray(0x42000, 'A'));
   click(form, file(QStringLiteral("short.dmx")));
-  EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Нет библиотеки."));
-  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   for (int line = 0; line < 16; ++line) EXPECT_EQ(form.PassportLines[line], QString()) << line;
   EXPECT_EQ(form.PassportLines[16], QStringLiteral("old"));
+  // The description is looked for after the click has returned.
+  EXPECT_EQ(form.Label_Status->text(), QStringLiteral("before"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text() == QStringLiteral("Нет библиотеки."); }, 30000));
+  EXPECT_TRUE(form.CGauge_Process->isHidden());
+  EXPECT_TRUE(form.SpeedButton_Excel->isChecked());
   EXPECT_TRUE(dialogs.questions().empty());
-  EXPECT_EQ(zel::platform::countedWorkers(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([] { return zel::platform::countedWorkers() == 0; }, 30000));
 
   // A file that cannot be read changes nothing but the status line.
   click(form, file(QStringLiteral("gone.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Ошибка доступа к файлу"));
-  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
   EXPECT_EQ(zel::platform::countedWorkers(), 0);
   EXPECT_TRUE(storedReports().isEmpty());
+}
+
+// A description at the size limit made of half a million empty lines: the click returns at once, and the
+// worker reads the description and reports what it finds. The click's time is printed, not asserted.
+TEST_F(ExcelCommand, DescriptionAtTheLimitKeepsTheWindowWaitingForNothing) {
+  TForm_LMX_Main& form = makeWindow();
+  writeSample(QStringLiteral("ОНК-160М.dmx"), SampleKind::Dmx160M);
+  const QByteArray first = zel::platform::toAnsi(QStringLiteral("ОНК-160М\tОтчет РП ОНК-160М.xltx\r\n"));
+  QByteArray plain = first + QByteArray(1024 * 1024 - first.size(), '\n');
+  const auto installed = zel::reports::scrambleDescription(plain.toStdString());
+  const std::string& bytes = std::get<std::string>(installed);
+  QFile::remove(file(QStringLiteral("tq160M.dll")));
+  writeFile(QStringLiteral("tq160M.dll"), QByteArray(bytes.data(), qsizetype(bytes.size())));
+  QElapsedTimer clock;
+  for (int round = 0; round < 3; ++round) {
+    form.Label_Status->clear();
+    clock.start();
+    click(form, file(QStringLiteral("ОНК-160М.dmx")));
+    const qint64 clickMicroseconds = clock.nsecsElapsed() / 1000;
+    std::cout << "the window's part of the click: " << clickMicroseconds << " µs\n";
+    // Read whole in the worker, which finds the empty line 2 that it ends at.
+    const QString failed = QStringLiteral("Отчет не создан: строка описания 2, поле 3: нет поля");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text() == failed; }, 60000))
+        << form.Label_Status->text().toStdString();
+  }
+}
+
+// A close (or the window's end without one) handled in the same turn of the event loop as the click waits for
+// the worker that the click started, which then touches nothing of the window. Each round's next window makes
+// a report, whose calls would let a worker still running reach the window that is gone (the sanitizers see
+// it).
+TEST_F(ExcelCommand, ClosingTheWindowRightAfterTheClickWaitsForTheWorker) {
+  writeSample(QStringLiteral("ОНК-160М.dmx"), SampleKind::Dmx160M);
+  writeSample(QStringLiteral("ОНК-140.bin"), SampleKind::Bin140Win);
+  // The settings cannot be stored under a folder's name: the close comes at once, not after a disk write.
+  ASSERT_TRUE(QDir(programDir).mkdir(QStringLiteral("ZEL.ini")));
+  for (int round = 0; round < 16; ++round) {
+    TForm_LMX_Main& form = makeWindow();
+    click(form, file(round % 2 == 0 ? QStringLiteral("ОНК-160М.dmx") : QStringLiteral("ОНК-140.bin")));
+    // Every other pair of rounds the window goes without a close.
+    if (round % 4 < 2) {
+      EXPECT_TRUE(form.close());
+    }
+    window.reset();
+    TForm_LMX_Main& next = makeWindow();
+    click(next, file(QStringLiteral("ОНК-160М.dmx")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.Label_Status->text() == QStringLiteral("Отчет создан."); }, 60000));
+    window.reset();
+  }
 }
 
 TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {
@@ -185,7 +240,6 @@ TEST_F(ExcelCommand, EveryLimiterTypeGetsItsReportFromAClick) {
         << c.name << ": " << form.Label_Status->text().toStdString();
     if (c.typeText[0]) {
       EXPECT_EQ(form.PassportLines[0], QString::fromUtf8(c.typeText)) << c.name;
-      EXPECT_GT(form.ReportDesc.lineCount(), 0) << c.name;
     }
     EXPECT_TRUE(storedReports().contains(QString::fromUtf8(c.report)))
         << c.name << ": " << storedReports().join(QLatin1Char(' ')).toStdString();
@@ -239,10 +293,9 @@ TEST_F(ExcelCommand, ClosingTheWindowUnderARunningReportEndsCleanly) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.CGauge_Process->value() > 0; }, 30000));
   EXPECT_TRUE(form.close());
   window.reset();
-  // The window waited for the end of the report's run: nothing of the worker can reach it now.
-  EXPECT_EQ(zel::platform::countedWorkers(), 0);
-  // Else a worker that still ran would reach a window that is gone (the sanitizer build sees it), or the
-  // next one: its end comes before the calls open again.
+  // The window waited for the end of the report's thread: nothing of the worker can reach it now (else the
+  // sanitizer build sees a worker reach a window that is gone), nor the next window, as its object goes before
+  // the calls open again.
   EXPECT_TRUE(QTest::qWaitFor([] { return zel::platform::countedWorkers() == 0; }, 30000));
   zel::platform::reopenMainThreadCalls();
 }

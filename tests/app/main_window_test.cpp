@@ -53,7 +53,6 @@ TEST_F(MainWindow, StartsWithNothingLoaded) {
   const TForm_LMX_Main& form = makeWindow();
   EXPECT_EQ(form.ProgramDir, programDir);
   EXPECT_TRUE(form.TypeName.isEmpty());
-  EXPECT_EQ(form.ReportDesc.lineCount(), 0);
   EXPECT_EQ(form.PassportLines, QStringList(17, QString()));
   EXPECT_FALSE(form.TypeChosen);
   EXPECT_EQ(form.SortColumn, 2);  // the file list was filled and sorted
@@ -141,7 +140,6 @@ class ClearView : public ProgramFolder {
     form.BytesRead = 0x42000;
     form.TypeChosen = true;
     form.PassportLines[3] = QStringLiteral("line");
-    form.ReportDesc = zel::reports::ReportDescription::fromWindows1251("desc");
     form.CurrentFile() = QStringLiteral("/data/a.qir");
     form.RecorderFormat() = 5;
     form.BusyFlag = 1;
@@ -202,7 +200,6 @@ TEST_F(ClearView, LeavesImageFlagsFileAndBrowserAsTheyWere) {
   EXPECT_TRUE(form.TypeChosen);
   EXPECT_EQ(form.PassportLines[3], QStringLiteral("line"));
   EXPECT_EQ(form.PassportLines.size(), 17);
-  EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("desc"));
   EXPECT_EQ(form.CurrentFile(), QStringLiteral("/data/a.qir"));
   EXPECT_EQ(form.RecorderFormat(), 5);
   EXPECT_EQ(form.BusyFlag, 1);

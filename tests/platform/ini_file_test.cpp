@@ -137,5 +137,24 @@ TEST_F(IniFileOnDisk, UnwritableFileReportsFailureAndKeepsItsReadings) {
   EXPECT_EQ(bytesOf(path(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
 
+TEST_F(IniFileOnDisk, FileAboveTheLimitIsNotReadNorWrittenOver) {
+  const QByteArray setting = toAnsi(QStringLiteral("[Настройки]\r\nВид списка файлов=0\r\n"));
+  struct Case {
+    qint64 size;  // the setting, then blanks up to this size
+    int read;     // what the setting reads as, the default 3 when the file is not read
+  };
+  const Case cases[] = {{qint64(kIniFileSizeLimit), 0}, {qint64(kIniFileSizeLimit) + 1, 3}};
+  for (const Case& c : cases) {
+    const QString file = path(QStringLiteral("ZEL%1.ini").arg(c.size));
+    const QByteArray bytes = setting + QByteArray(c.size - setting.size(), ' ');
+    writeBytes(file, bytes);
+    IniFile ini(file);
+    EXPECT_EQ(ini.readInteger(kSettings, kStyle, 3), c.read) << c.size;
+    // What was not read is not replaced by the one key written.
+    EXPECT_EQ(ini.writeInteger(kSettings, kStyle, 2), c.read == 0) << c.size;
+    EXPECT_EQ(bytesOf(file) == bytes, c.read != 0) << c.size;
+  }
+}
+
 }  // namespace
 }  // namespace zel::platform

@@ -84,7 +84,7 @@ fs::path onlyStoredReport(const ProgramFolder& folder) {
 Report onk140Report(const ProgramFolder& folder, const fs::path& file) {
   RecordingWindow window;
   runToEnd(new T140ToExcel(
-      window, {QString::fromStdString(file.string()), QString::fromStdString(kProgram.string()), {}, {}, '.'}));
+      window, {QString::fromStdString(file.string()), QString::fromStdString(kProgram.string()), {}, '.'}));
   const std::string bytes = readFile(file);
   Report report{onlyStoredReport(folder), {}};
   addCode(report.codes, "1!I6", fieldText(bytes, 0x14, 20));   // crane serial number
@@ -100,14 +100,8 @@ Report dormexReport(const ProgramFolder& folder, const fs::path& file) {
     ADD_FAILURE() << file;
     return {};
   }
-  const QString name = reportDescriptionName(program, lines->value(0), lines->value(1));
-  const auto desc = readReportDescription(QDir(program).filePath(name));
-  if (!desc) {
-    ADD_FAILURE() << file << ": " << name.toStdString();
-    return {};
-  }
   RecordingWindow window;
-  runToEnd(new TOHKToExcel(window, {native, program, *lines, *desc, '.'}));
+  runToEnd(new TOHKToExcel(window, {native, program, *lines, '.'}));
   Report report{onlyStoredReport(folder), {}};
   // Version, limiter serial, crane serial, registration number, classification group, certificate number.
   const std::pair<const char*, int> codes[] = {{"1!B5", 1},  {"1!B7", 3},  {"1!B10", 6},

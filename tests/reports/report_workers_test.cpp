@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <utility>
 
 #include <iterator>
 #include <map>
@@ -16,6 +25,7 @@
 #include "formats/codepage.h"
 #include "report_worker_fixture.h"
 #include "reports/automation/zip_package.h"
+#include "reports/core/scrambling.h"
 #include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
@@ -66,7 +76,7 @@ std::vector<fs::path> storedReports(const ProgramFolder& folder) {
 }
 
 ReportStart startFor(const ProgramFolder& folder, const fs::path& file) {
-  return {QString::fromStdString(file.string()), folder.native(), {}, {}, '.'};
+  return {QString::fromStdString(file.string()), folder.native(), {}, '.'};
 }
 
 TEST(T140ToExcel, WritesTheWholeReportAndShowsIt) {
@@ -117,7 +127,7 @@ TEST(T140ToExcel, MissingFileEndsBeforeTheWorkbook) {
   EXPECT_TRUE(storedReports(folder).empty());
 }
 
-TEST(ReportWorker, CountsFromItsConstructionToTheEndOfItsRun) {
+TEST(ReportWorker, CountsFromItsConstructionUntilItIsGone) {
   // So that the end of the main window waits also for a worker that was started and has not run yet.
   ProgramFolder folder;
   RecordingWindow window;
@@ -159,35 +169,77 @@ TEST(T140ToExcel, WorkbookNoApplicationOpensIsNamedInAMessage) {
 }
 
 TEST(ReportWorkers, ClosingTheWindowStopsAReportWithoutTouchingIt) {
-  // Closed in the middle of the ring, and after its last step, before the workbook is stored.
-  for (const int closedAt : {50, 100}) {
-    ProgramFolder folder;
-    const fs::path bin = folder.path() / "sample.bin";
-    writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  // The worker's entries into the workbook: opened, sheets selected, ranges written, and last the store.
+  std::atomic<int> entries = 0;
+  std::atomic<int> closeAt = 0;
+  automation::Application::instance().setEntryWatch([&] {
+    if (++entries == closeAt) platform::closeMainThreadCalls();
+  });
+  RecordingWindow whole;
+  runToEnd(new T140ToExcel(whole, startFor(folder, bin)));
+  const int all = entries;
+  ASSERT_GT(all, 10);
+  fs::remove_all(folder.reports());
+  // Closed in the middle of the writing, and when the last sheet is selected, just before the store.
+  for (const int closedAt : {all / 2, all - 1}) {
+    entries = 0;
+    closeAt = closedAt;
     RecordingWindow window;
-    qsizetype callsAtClose = -1;
-    window.onCall = [&](const QString& call) {
-      if (call == "progress " + QString::number(closedAt)) {
-        platform::closeMainThreadCalls();
-        callsAtClose = window.calls.size();
-      }
-    };
     runToEnd(new T140ToExcel(window, startFor(folder, bin)));
-    EXPECT_EQ(callsAtClose, window.calls.size());
-    EXPECT_EQ(window.progressValues.back(), closedAt);
+    EXPECT_LT(entries, all) << closedAt;  // it stops at its next call to the window, before the store
+    EXPECT_FALSE(window.calls.contains("text Создание отчета завершено")) << closedAt;
+    EXPECT_FALSE(window.calls.contains("sound tada.wav")) << closedAt;
     EXPECT_TRUE(storedReports(folder).empty()) << closedAt;
     platform::reopenMainThreadCalls();
   }
+  automation::Application::instance().setEntryWatch(nullptr);
+}
+
+TEST(ReportWorkers, ClosingWaitsForAWorkerWhoseRunHasNotBegun) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 3).bytes);
+  RecordingWindow window;
+  platform::reopenMainThreadCalls();
+  auto* worker = new T140ToExcel(window, startFor(folder, bin));
+  QPointer<QThread> alive(worker);
+  // The thread is started but holds back its run until the window has begun to close.
+  QObject::connect(
+      worker, &QThread::started, worker,
+      [] {
+        for (;;) {
+          try {
+            platform::checkMainWindow();
+          } catch (const platform::MainWindowGone&) {
+            return;
+          }
+          QThread::yieldCurrentThread();
+        }
+      },
+      Qt::DirectConnection);
+  worker->start();
+  platform::closeMainThreadCallsAndWait();
+  EXPECT_TRUE(worker->isFinished());
+  worker->wait();
+  EXPECT_TRUE(window.calls.isEmpty());
+  EXPECT_TRUE(storedReports(folder).empty());
+  platform::reopenMainThreadCalls();
+  QEventLoop loop;
+  QObject::connect(worker, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (alive) loop.exec();
 }
 
 // ---- the description-driven worker
 
+// A start for the file `file` of type "ОНК-160С", whose description (installed as the worker finds it by
+// type) holds the lines `desc`.
 ReportStart dormexStart(const ProgramFolder& folder, const fs::path& file, const QStringList& desc) {
-  return {QString::fromStdString(file.string()),
-          folder.native(),
-          {"ОНК-160С", "33"},
-          ReportDescription::fromWindows1251(formats::utf8ToCp1251(desc.join('\n').toStdString())),
-          '.'};
+  const auto installed = scrambleDescription(formats::utf8ToCp1251(desc.join('\n').toStdString()));
+  std::ofstream(folder.path() / "tq160C.dll", std::ios::binary) << std::get<std::string>(installed);
+  return {QString::fromStdString(file.string()), folder.native(), {"ОНК-160С", "33"}, '.'};
 }
 
 TEST(ReportWorkers, WorkbookIsUsedOnlyOnTheWorkersThread) {
@@ -243,6 +295,73 @@ TEST(TOHKToExcel, MissingDataFileIsReported) {
   EXPECT_TRUE(storedReports(folder).empty());
 }
 
+TEST(TOHKToExcel, DescriptionThatCannotBeReadIsSaidInTheStatusLineOnly) {
+  ProgramFolder folder;
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 4).bytes);
+  const fs::path installed = folder.path() / "tq160C.dll";
+  const struct {
+    const char* name;
+    std::function<void()> make;  // puts (or not) something under the installed description's name
+    QStringList calls;
+  } cases[] = {
+      {"missing", [&] { fs::remove(installed); }, {"text Нет библиотеки."}},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(installed.c_str(), 0600), 0); }, {"text Нет библиотеки."}},
+      {"too large",
+       [&] {
+         std::ofstream{installed};
+         fs::resize_file(installed, kDescriptionSizeLimit + 1);
+       },
+       {"icon 2", "text Описание отчета tq160C.dll: 1048577 байт, больше предела 1048576 байт."}},
+  };
+  for (const auto& c : cases) {
+    fs::remove(installed);
+    ReportStart start = dormexStart(folder, dmx, {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"});
+    fs::remove(installed);
+    c.make();
+    RecordingWindow window;
+    runToEnd(new TOHKToExcel(window, std::move(start)));
+    EXPECT_EQ(window.calls, c.calls) << c.name;
+    EXPECT_TRUE(window.progressValues.isEmpty()) << c.name;
+  }
+  EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(ReportWorkers, StatusUpdatesDoNotHoldTheWorker) {
+  ProgramFolder folder;
+  const fs::path bin = folder.path() / "sample.bin";
+  writeFile(bin, tools::makeSampleFile(tools::SampleKind::Bin140Win, 6).bytes);
+  const fs::path dmx = folder.path() / "sample.dmx";
+  writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 6).bytes);
+  std::mutex mutex;
+  std::condition_variable entered;
+  bool engineEntered = false;
+  automation::Application::instance().setEntryWatch([&] {
+    const std::lock_guard lock(mutex);
+    engineEntered = true;
+    entered.notify_all();
+  });
+  // While the window is held in its first status update, the worker goes on to open the template.
+  const auto holdFirstStatus = [&](RecordingWindow& window) {
+    window.onCall = [&, held = false](const QString&) mutable {
+      if (std::exchange(held, true)) return;
+      std::unique_lock lock(mutex);
+      EXPECT_TRUE(entered.wait_for(lock, std::chrono::seconds(30), [&] { return engineEntered; }));
+    };
+  };
+  RecordingWindow onk140;
+  holdFirstStatus(onk140);
+  runToEnd(new T140ToExcel(onk140, startFor(folder, bin)));
+  engineEntered = false;
+  RecordingWindow dormex;
+  holdFirstStatus(dormex);
+  runToEnd(new TOHKToExcel(dormex, dormexStart(folder, dmx, {"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items"})));
+  automation::Application::instance().setEntryWatch(nullptr);
+  EXPECT_EQ(onk140.calls.first(), "text Поиск файла...");
+  EXPECT_EQ(dormex.calls.first(), "text Запуск MS Excel...");
+  EXPECT_EQ(storedReports(folder).size(), 2u);
+}
+
 TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
   struct Case {
     QStringList desc;
@@ -261,11 +380,11 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
        "строка описания 2, поле 7: диапазон A1:XFD1048576: 17179869184 ячеек, больше предела 1048576 ячеек"},
       // Files by their paths on this system; control characters of the description shown as a mark.
       {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон <folder>/not-a-workbook.xltx не открывается как книга"},
-      {{"ОНК-160С\tmiss\x01ing.xltx"}, "нет шаблона <folder>/miss\uFFFDing.xltx"},
+      {{"ОНК-160С\tmiss\x04ing.xltx"}, "нет шаблона <folder>/miss\uFFFDing.xltx"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t9\tA1\tA1\t\t\t"},
        "в шаблоне <folder>/Отчет РП ОНК-140К.xltx нет листа 9"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items",
-        "x\t0x42001\t0\tChar\t4\t\t1\tA\x02"
+        "x\t0x42001\t0\tChar\t4\t\t1\tA\x05"
         "1\tA1\t\t\t"},
        "строка описания 2, поле 7: диапазон A\uFFFD1:A1: \"A\uFFFD1\" не имя ячейки листа"},
   };
@@ -330,11 +449,11 @@ TEST(TOHKToExcel, TemplateRowsWithCellsInAnyOrderKeepAllTheirCells) {
   const fs::path sample = folder.path() / "sample.dmx";
   writeFile(sample, tools::makeSampleFile(tools::SampleKind::Dmx160M, 8).bytes);
   const QString dmx = QString::fromStdString(sample.string());
+  fs::copy_file(program / "tq160M.dll", folder.path() / "tq160M.dll");
   const auto lines = readDormexIdentification(dmx);
-  const auto desc = readReportDescription(QString::fromStdString((program / "tq160M.dll").string()));
-  ASSERT_TRUE(lines && desc);
+  ASSERT_TRUE(lines);
   RecordingWindow window;
-  runToEnd(new TOHKToExcel(window, {dmx, folder.native(), *lines, *desc, '.'}));
+  runToEnd(new TOHKToExcel(window, {dmx, folder.native(), *lines, '.'}));
   const auto stored = storedReports(folder);
   ASSERT_EQ(stored.size(), 1u) << window.calls.join(" / ").toStdString();
 
