@@ -2,15 +2,21 @@
 // radius, mass, rated load, load in percent, wind speed and tilt that a record table shows lies in the range
 // such a value has on a working crane, no radius is longer than its boom, no load is held out further than a
 // crane's load moment allows, and a total of lifted loads is one that a crane's working life gathers. The values are
-// read as the reports write them, through the program's descriptions and the ONK-140 report.
+// read as the reports write them, through the program's descriptions and the ONK-140 report. The long-term counts
+// on the first sheet are those of a crane that has worked some years: less time under load than running,
+// cycles by load class that add up to the cycles counted in all, few overloads and limiter trips, mechanisms
+// that ran for part of the engine hours, some tonnes a lift.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "formats/codepage.h"
 #include "formats/passport.h"
@@ -192,6 +198,7 @@ Report reportOf(const TypeTables& type, const tools::SampleFolderEntry& entry) {
   const tools::SampleFile file = tools::makeSampleFile(type.reportedKind, entry.seed, entry.damage);
   RecordingOutput out;
   if (type.description == nullptr) {
+    LoadLongTermInfo(file.bytes, '.', out);
     LoadOperativeInfo(file.bytes, '.', out);
     return {rangeWrites(out), {}};
   }
@@ -268,6 +275,158 @@ TEST(SampleValues, EverySamplesReportShowsReadingsOfAWorkingCrane) {
   // The ONK-160С samples show the boom angle both ways: whole degrees (version 33) and tenths.
   EXPECT_TRUE(versions160C.contains("33")) << "no ONK-160С sample of version 33";
   EXPECT_GT(versions160C.size(), 1u) << "every ONK-160С sample is of one version";
+}
+
+// The long-term counts that sheet 1 of a type's report shows, by cell; null or empty where it shows none.
+// Times show as "h:mm:ss".
+struct LongTermCells {
+  LimiterType type;
+  const char* running = nullptr;          // time the crane ran
+  const char* underLoad = nullptr;        // the part of it under load
+  const char* engineHours = nullptr;      // h
+  std::vector<const char*> mechanisms{};  // time each mechanism ran
+  // The cycles by load class, from the lightest up to the heaviest, of each counter (hoist) the report shows.
+  std::vector<std::vector<const char*>> loadClasses{};
+  const char* allCycles = nullptr;     // the cycles counted in all: the first counter's classes add up to it
+  const char* loadedCycles = nullptr;  // the cycles with a load on the hook
+  const char* trips = nullptr;         // the limiter's trips
+  const char* totalMass = nullptr;     // t lifted in all
+};
+
+const std::vector<LongTermCells>& longTermCells() {
+  static const std::vector<LongTermCells> types{
+      {.type = LimiterType::Onk140,
+       .running = "I24",
+       .underLoad = "I25",
+       .loadClasses = {{"G32", "G33", "G34", "G35", "G36"}},
+       .totalMass = "I23"},
+      {.type = LimiterType::Onk140M,
+       .running = "B26",
+       .underLoad = "B27",
+       .loadClasses = {{"B29", "B30", "B31", "B32", "B33", "B34"}}},
+      {.type = LimiterType::Onk160C,
+       .engineHours = "B41",
+       .mechanisms = {"B37", "B38", "B39", "B40"},
+       .loadClasses = {{"B26", "B27", "B28", "B29", "B30", "B31"}},
+       .allCycles = "B33",
+       .loadedCycles = "B34",
+       .trips = "B35"},
+      {.type = LimiterType::Onk160M,
+       .engineHours = "B33",
+       .mechanisms = {"B37", "B38", "B39", "B40", "B41", "B42", "B43", "B44"},
+       .loadClasses = {{"B47", "B48", "B49", "B50", "B51", "B52", "B53", "B54", "B55", "B56", "B57", "B58", "B59"},
+                       {"C47", "C48", "C49", "C50", "C51", "C52", "C53", "C54", "C55", "C56", "C57", "C58", "C59"}},
+       .totalMass = "B34"},
+      {.type = LimiterType::Onk160B,
+       .engineHours = "B42",
+       .mechanisms = {"B37", "B38", "B39", "B40", "B41"},
+       .loadClasses = {{"B26", "B27", "B28", "B29", "B30", "B31"}},
+       .allCycles = "B33",
+       .loadedCycles = "B34",
+       .trips = "B35"},
+  };
+  return types;
+}
+
+// A value as a fault names it.
+std::string named(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// Hours of a time shown as "h:mm:ss".
+std::optional<double> shownHours(const automation::Value& value) {
+  const std::string* text = value.text();
+  if (text == nullptr) return std::nullopt;
+  int hours = 0, minutes = 0, seconds = 0;
+  char colon1 = 0, colon2 = 0;
+  std::istringstream in(*text);
+  if (!(in >> hours >> colon1 >> minutes >> colon2 >> seconds) || colon1 != ':' || colon2 != ':') return std::nullopt;
+  return hours + minutes / 60.0 + seconds / 3600.0;
+}
+
+// The relations between the long-term counts of `cells` that a working crane's recorder keeps; every one that
+// the report breaks, named.
+std::vector<std::string> implausibleCounts(const LongTermCells& cells, const Written& written) {
+  std::vector<std::string> faults;
+  const auto read = [&](const char* cell, auto convert) -> double {
+    const auto found = written.find({1, cell});
+    const std::optional<double> value = found == written.end() ? std::nullopt : convert(found->second.at(0, 0));
+    if (!value) faults.push_back(std::string(cell) + " shows no value");
+    return value.value_or(0);
+  };
+  const auto number = [&](const char* cell) { return read(cell, shownNumber); };
+  const auto hours = [&](const char* cell) { return read(cell, shownHours); };
+  const auto check = [&](bool holds, const std::string& fault) {
+    if (!holds) faults.push_back(fault);
+  };
+
+  double cycles = 0;
+  std::vector<double> firstCounter;
+  for (const std::vector<const char*>& counter : cells.loadClasses) {
+    std::vector<double> classes;
+    for (const char* cell : counter) classes.push_back(number(cell));
+    const double sum = std::accumulate(classes.begin(), classes.end(), 0.0);
+    check(sum > 0, std::string("no cycles from ") + counter.front());
+    check(classes.back() * 20 < sum, std::string("the heaviest class ") + counter.back() + " holds " +
+                                         named(classes.back()) + " of " + named(sum) + " cycles");
+    if (firstCounter.empty()) firstCounter = classes;
+    cycles += sum;
+  }
+  const double heaviest = firstCounter.empty() ? 0 : firstCounter.back();
+  if (cells.allCycles) {
+    const double all = number(cells.allCycles);
+    const double sum = std::accumulate(firstCounter.begin(), firstCounter.end(), 0.0);
+    check(sum == all,
+          "the load classes add up to " + named(sum) + ", not to the " + named(all) + " cycles in " + cells.allCycles);
+    const double loaded = number(cells.loadedCycles);
+    check(loaded <= all && loaded >= all - firstCounter.front(),
+          "cycles with a load: " + named(loaded) + " of " + named(all));
+    const double trips = number(cells.trips);
+    check(trips >= heaviest && trips * 20 < all,
+          "limiter trips: " + named(trips) + " with " + named(heaviest) + " overloads in " + named(all) + " cycles");
+  }
+  // The hours that the lifts were made in: under load, or the engine's.
+  double working = 0;
+  if (cells.running) {
+    const double running = hours(cells.running);
+    working = hours(cells.underLoad);
+    check(running >= 100, "the crane ran " + named(running) + " h");
+    check(working < running, "under load " + named(working) + " h of " + named(running) + " h");
+  }
+  if (cells.engineHours) {
+    working = number(cells.engineHours);
+    check(working >= 500 && working <= 60000, named(working) + " engine hours");
+    double mechanisms = 0;
+    for (const char* cell : cells.mechanisms) mechanisms += hours(cell);
+    check(mechanisms < working,
+          "the mechanisms ran " + named(mechanisms) + " h in " + named(working) + " engine hours");
+  }
+  check(cycles >= working && cycles <= working * 60, named(cycles) + " cycles in " + named(working) + " h");
+  if (cells.totalMass) {
+    const double mass = number(cells.totalMass);
+    check(mass >= cycles * 0.3 && mass <= cycles * 10, named(mass) + " t lifted in " + named(cycles) + " cycles");
+  }
+  return faults;
+}
+
+// The sample folder's files and those of a few other seeds, so that the counts stay plausible over the ranges
+// the generator draws them from.
+TEST(SampleValues, LongTermCountsAreThoseOfACraneThatHasWorkedSomeYears) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    for (const tools::SampleFolderEntry& entry : tools::sampleFolderEntries(seed)) {
+      const LimiterType type = tools::sampleKindInfo(entry.kind).type;
+      const auto cells = std::find_if(longTermCells().begin(), longTermCells().end(),
+                                      [&](const LongTermCells& c) { return c.type == type; });
+      ASSERT_NE(cells, longTermCells().end());
+      const std::string sample = std::string(entry.name) + std::string(tools::sampleKindInfo(entry.kind).extension) +
+                                 " of seed " + std::to_string(seed);
+      for (const std::string& fault : implausibleCounts(*cells, reportOf(tablesOf(type), entry).written)) {
+        ADD_FAILURE() << sample << ": " << fault;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ void ImageWriter::u16(std::int64_t offset, int value) {
   u8(offset + 1, (value >> 8) & 0xFF);
 }
 
+void ImageWriter::u24(std::int64_t offset, int value) {
+  u16(offset, value & 0xFFFF);
+  u8(offset + 2, value >> 16);
+}
+
 void ImageWriter::u32(std::int64_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) u8(offset + i, static_cast<int>(value >> (8 * i)) & 0xFF);
 }

@@ -20,6 +20,7 @@ class ImageWriter {
 
   void u8(std::int64_t offset, int value) { bytes_[at(offset)] = static_cast<std::uint8_t>(value); }
   void u16(std::int64_t offset, int value);  // little-endian; a negative value is stored as its two's complement
+  void u24(std::int64_t offset, int value);  // little-endian, the low 24 bits of `value`
   void u32(std::int64_t offset, std::uint32_t value);
   void bcd8(std::int64_t offset, int value) { u8(offset, bcd(value)); }
   // Day, month and year in the century, BCD.

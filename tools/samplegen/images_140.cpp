@@ -2,6 +2,7 @@
 
 #include "formats/image_ident.h"
 #include "tools/samplegen/type_images.h"
+#include "tools/samplegen/working_life.h"
 
 namespace zel::tools::detail {
 
@@ -64,25 +65,20 @@ void writeRecord140M(RecordContext& c, std::int64_t at, const Stamp&, const Stam
   writeReadings(c.image, at + 5, c.crane.next(), c.random);
 }
 
-void u24(ImageWriter& image, std::int64_t at, int value) {
-  image.u16(at, value & 0xFFFF);
-  image.u8(at + 2, value >> 16);
-}
-
 // "Наработка крана" and "Рабочие циклы" of an ONK-140 (three-byte counts): the running time and the part of
 // it under load in minutes, the lifts by load class (most of them light, few overloads) and the mass they
 // lifted, in tonnes as 24.16 fixed point, all of a crane that has worked some years.
 void writeCounters140(ImageWriter& image, SampleRandom& random) {
   const int hours = random.between(1500, 30000);
   const int loadedHours = hours * random.between(20, 45) / 100;
-  u24(image, 4, hours * 60 + random.between(0, 59));
-  u24(image, 7, loadedHours * 60 + random.between(0, 59));
+  image.u24(4, hours * 60 + random.between(0, 59));
+  image.u24(7, loadedHours * 60 + random.between(0, 59));
   const int lifts = loadedHours * random.between(8, 20);
   constexpr int kShares[] = {30, 30, 24, 15, 1};  // percent: up to 25 %, to 50, to 75, to 100, above 100
-  for (int i = 0; i < 5; ++i) u24(image, 11 + 3 * i, lifts / 100 * kShares[i] + random.between(0, lifts / 200));
+  for (int i = 0; i < 5; ++i) image.u24(11 + 3 * i, lifts / 100 * kShares[i] + random.between(0, lifts / 200));
   image.u8(26, random.between(0, 255));
   image.u8(27, random.between(0, 255));
-  u24(image, 28, lifts * random.between(15, 40) / 10);
+  image.u24(28, lifts * random.between(15, 40) / 10);
 }
 
 // An ONK-140 recorder keeps its installation date month first: month, day, year, each in BCD.
@@ -94,8 +90,20 @@ void writeLongTerm140(ImageWriter& image, SampleRandom& random, const SampleIden
   writeLimits140(image, random);
 }
 
+// "Наработка крана" and "Рабочие циклы" of an ONK-140М (16-bit counts): the running time and the part of it
+// under load in minutes, some hundred hours as the counts hold at most 65535 minutes, and the lifts by load
+// class.
+void writeCounters140M(ImageWriter& image, SampleRandom& random) {
+  const int minutes = random.between(300, 1050) * 60 + random.between(0, 59);
+  const int loadedMinutes = minutes * random.between(20, 45) / 100;
+  writeCounters(image, blockStart(LimiterType::Onk140M, "Наработка крана"), std::vector{minutes, loadedMinutes});
+  writeCounters(image, blockStart(LimiterType::Onk140M, "Рабочие циклы"),
+                cyclesByLoad(loadedMinutes / 60 * random.between(8, 20), kSixLoadClasses, random));
+}
+
 void writeLongTerm140M(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   image.bcdDate(264000, identity.installDate);
+  writeCounters140M(image, random);
   writeLimits140M(image, 264032, random);
   image.bcdDate(formats::onk140m::kReadDate.offset, identity.readDate);
   image.u8(formats::onk140m::kVersionByte.offset, identity.versionByte);

@@ -5,6 +5,7 @@
 #include "formats/codepage.h"
 #include "formats/image_ident.h"
 #include "tools/samplegen/type_images.h"
+#include "tools/samplegen/working_life.h"
 
 namespace zel::tools::detail {
 
@@ -105,8 +106,12 @@ void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Sta
   image.u8(at + 31, dateRecord ? kDateRecord : kTimeRecord);
 }
 
+// The long-term identification, the counts of a crane that has worked some years (the mechanisms are the
+// hoist, the boom, slewing, telescoping and travel) and the coordinate protection.
 void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   writeIdentification(image, identity);
+  constexpr int kMechanisms[] = {200, 50, 120, 30, 20};
+  writeWorkingLife160(image, LimiterType::Onk160B, kMechanisms, random);
   writeCoordinateProtection(image, *formats::memoryMap(LimiterType::Onk160B).rows[6].bank[0], random);
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/image_ident.h"
 #include "tools/samplegen/type_images.h"
+#include "tools/samplegen/working_life.h"
 
 namespace zel::tools::detail {
 
@@ -10,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 using formats::LimiterType;
 
-void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity& id) {
+void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
   using namespace formats::onk160c;
   image.text(kLimiterSerial.offset, kLimiterSerial.width, id.limiterSerial);
   image.u8(kModelNumber.offset, id.modelNumber);
@@ -21,6 +22,14 @@ void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity
   image.text(kCraneBrand.offset, kCraneBrand.width, id.craneBrand);
   image.bcdDate(kReadDate.offset, id.readDate);
   image.text(kCraneMaker.offset, kCraneMaker.width, id.craneMaker);
+}
+
+// The long-term identification and the counts of a crane that has worked some years; the mechanisms are the
+// hoist, the boom, slewing and telescoping.
+void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
+  writeIdentification(image, identity);
+  constexpr int kMechanisms[] = {200, 50, 120, 30};
+  writeWorkingLife160(image, LimiterType::Onk160C, kMechanisms, random);
 }
 
 // Recorders of version 33 keep the boom angle in whole degrees, the others in tenths of a degree.
@@ -77,7 +86,7 @@ constexpr RingRecipe kRings[] = {
 }  // namespace
 
 const TypeRecipe& recipe160C() {
-  static constexpr TypeRecipe kRecipe{LimiterType::Onk160C, ErrorCodes::FaultsAndNotes, writeIdentification, kRings};
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160C, ErrorCodes::FaultsAndNotes, writeLongTerm, kRings};
   return kRecipe;
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/image_ident.h"
 #include "tools/samplegen/type_images.h"
+#include "tools/samplegen/working_life.h"
 
 namespace zel::tools::detail {
 
@@ -22,20 +23,35 @@ void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
   image.u8(kVersionByte.offset, id.versionByte);
 }
 
-// The blocks "Общая масса поднятых грузов" each keep the total from their first byte on, 0.1 t in 24 bits:
-// some thousand to some ten thousand tonnes.
-void writeTotalMass(ImageWriter& image, SampleRandom& random) {
-  const int total = random.between(20000, 900000);
+// Thirteen load classes from the lightest up, per mille of the cycles: most lifts are light, few come close to
+// the rated load.
+constexpr int kThirteenLoadClasses[] = {250, 200, 150, 110, 80, 60, 50, 40, 30, 18, 8, 3, 1};
+
+// The counts of a crane of some thousand engine hours (in 0.1 h): the cycles of the main hoist and the fewer
+// of the second by load class; the minutes of lifting, lowering, boom up and down, telescoping out and in,
+// slewing and travel; and the mass lifted in all, 0.1 t in 24 bits at the start of both blocks "Общая масса
+// поднятых грузов", some tonnes a cycle.
+void writeWorkingLife(ImageWriter& image, SampleRandom& random) {
+  const int hours = random.between(1000, 4000);
+  const int mainHoist = hours * random.between(4, 12);
+  const int secondHoist = mainHoist * random.between(5, 30) / 100;
+  writeCounters(image, blockStart(LimiterType::Onk160M, "Циклы нагружения №1"),
+                cyclesByLoad(mainHoist, kThirteenLoadClasses, random));
+  writeCounters(image, blockStart(LimiterType::Onk160M, "Циклы нагружения №2"),
+                cyclesByLoad(secondHoist, kThirteenLoadClasses, random));
+  constexpr int kMechanisms[] = {100, 90, 30, 30, 20, 20, 120, 10};
+  writeCounters(image, blockStart(LimiterType::Onk160M, "Время работы механизмов"),
+                mechanismMinutes(hours, kMechanisms, random));
+  image.u16(blockStart(LimiterType::Onk160M, "Наработка в моточасах"), hours * 10 + random.between(0, 9));
+  const int totalMass = (mainHoist + secondHoist) * random.between(10, 30);
   for (const formats::MapRow& row : formats::memoryMap(LimiterType::Onk160M).rows) {
-    if (row.name != "Общая масса поднятых грузов") continue;
-    image.u16(row.bank[0]->first, total & 0xFFFF);
-    image.u8(row.bank[0]->first + 2, total >> 16);
+    if (row.name == "Общая масса поднятых грузов") image.u24(row.bank[0]->first, totalMass);
   }
 }
 
 void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
   writeIdentification(image, identity);
-  writeTotalMass(image, random);
+  writeWorkingLife(image, random);
 }
 
 // 18 bytes; byte 16 is the check byte, byte 17 lies outside it.
