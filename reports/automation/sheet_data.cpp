@@ -5,23 +5,11 @@
 
 #include "reports/automation/error.h"
 #include "reports/automation/number_text.h"
+#include "reports/automation/shared_strings.h"
 
 namespace zel::automation {
 
 namespace {
-
-constexpr std::size_t kMaxCellTextUnits = 32767;  // UTF-16 units in one cell
-
-// UTF-16 units of a UTF-8 text: one per character, two for those beyond the basic plane.
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u & 0xC0) != 0x80) ++units;
-    if (u >= 0xF0) ++units;
-  }
-  return units;
-}
 
 const Value kEmpty;
 
@@ -51,12 +39,11 @@ SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::u
                                         std::string_view decimalSeparator) const {
   Content result;
   if (const std::string* text = value.text()) {
-    const bool keepsText = style < textStyles_.size() && textStyles_[style];
-    if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
+    if (const auto number = keepsText(style) ? std::nullopt : numberFromText(*text, decimalSeparator)) {
       result.kind = Cell::Kind::Number;
       result.number = *number;
     } else {
-      if (text->size() > kMaxCellTextUnits && utf16Units(*text) > kMaxCellTextUnits)
+      if (text->size() > kCellTextLimit && cellTextLength(*text) > kCellTextLimit)
         throw AutomationError(AutomationError::Kind::TextTooLong, cellName(cell),
                               where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
@@ -75,7 +62,10 @@ SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::u
 }
 
 Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
-  const Content content = contentOf(value, cell, style, decimalSeparator);
+  return storedCell(contentOf(value, cell, style, decimalSeparator), cell, style);
+}
+
+Cell SheetData::storedCell(const Content& content, CellRef cell, std::uint32_t style) {
   Cell result;
   result.column = cell.column;
   result.style = style;
@@ -83,6 +73,7 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
   if (content.kind == Cell::Kind::Number) result.number = content.number;
   if (content.kind == Cell::Kind::Integer) result.integer = content.integer;
   if (content.kind == Cell::Kind::Text) result.text = storeText(content.text);
+  if (content.kind == Cell::Kind::Shared) result.shared = content.shared;
   return result;
 }
 
@@ -95,6 +86,7 @@ void SheetData::writeContent(std::string& out, CellRef cell, std::uint32_t style
     case Cell::Kind::Number: xml::writeNumberCell(out, cell, style, content.number); break;
     case Cell::Kind::Integer: xml::writeIntegerCell(out, cell, style, content.integer); break;
     case Cell::Kind::Text: xml::writeTextCell(out, cell, style, content.text); break;
+    case Cell::Kind::Shared: xml::writeSharedTextCell(out, cell, style, content.shared); break;
   }
 }
 
@@ -107,6 +99,7 @@ void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell)
   if (cell.kind == Cell::Kind::Number) content.number = cell.number;
   if (cell.kind == Cell::Kind::Integer) content.integer = cell.integer;
   if (cell.kind == Cell::Kind::Text) content.text = text(cell);
+  if (cell.kind == Cell::Kind::Shared) content.shared = cell.shared;
   writeContent(out, {row, cell.column}, cell.style, content);
 }
 
@@ -148,8 +141,8 @@ void SheetData::mergeRow(const Row* row, std::uint32_t r, const RangeRef& range,
     if (cell->column > range.last.column) old(*cell);
 }
 
-template <typename ValueAt>
-void SheetData::writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt) {
+template <typename ValueAt, typename Make>
+void SheetData::writeRange(const RangeRef& range, ValueAt valueAt, Make make) {
   changed_ = true;
   std::vector<Cell> cells;
   for (std::uint32_t r = range.first.row; r <= range.last.row; ++r) {
@@ -161,9 +154,7 @@ void SheetData::writeRange(const RangeRef& range, std::string_view decimalSepara
     cells.clear();
     mergeRow(
         &row, r, range, valueAt, [&](const Cell& cell) { cells.push_back(cell); },
-        [&](CellRef cell, std::uint32_t style, const Value& value) {
-          cells.push_back(makeCell(value, cell, style, decimalSeparator));
-        });
+        [&](CellRef cell, std::uint32_t style, const Value& value) { cells.push_back(make(value, cell, style)); });
     row.cells.assign(cells.begin(), cells.end());
   }
 }
@@ -193,8 +184,11 @@ void SheetData::settleTables(const RangeRef& range) {
   while (t != tables_.end() && t->first <= range.last.row) {
     const Table table = std::move(t->second);
     t = tables_.erase(t);
-    writeRange(table.range, table.decimalSeparator,
-               [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); });
+    writeRange(
+        table.range, [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); },
+        [&](const Value& value, CellRef cell, std::uint32_t style) {
+          return makeCell(value, cell, style, table.decimalSeparator);
+        });
   }
 }
 
@@ -205,7 +199,7 @@ void SheetData::checkTable(const Table& table) const {
       const Value& value = table.at(r, c);
       const double* number = value.number();
       const std::string* text = value.text();
-      if (!(number && !std::isfinite(*number)) && !(text && text->size() > kMaxCellTextUnits)) continue;
+      if (!(number && !std::isfinite(*number)) && !(text && text->size() > kCellTextLimit)) continue;
       const CellRef cell{table.range.first.row + r, table.range.first.column + c};
       const auto row = rows_.find(cell.row);
       mergeRow(
@@ -218,14 +212,39 @@ void SheetData::checkTable(const Table& table) const {
 
 void SheetData::write(const RangeRef& range, const Value& value, std::string_view decimalSeparator) {
   settleTables(range);
-  writeRange(range, decimalSeparator, [&](std::uint32_t, std::uint32_t) -> const Value& { return value; });
+  // What the value puts into a cell depends only on whether the cell's format keeps texts: it is made
+  // once for each, and a text is stored once, for all the cells of the range.
+  const bool shared = sharedStrings_ != nullptr && (range.rows() > 1 || range.columns() > 1);
+  std::optional<Cell> made[2];
+  writeRange(
+      range, [&](std::uint32_t, std::uint32_t) -> const Value& { return value; },
+      [&](const Value&, CellRef cell, std::uint32_t style) {
+        std::optional<Cell>& once = made[keepsText(style) ? 1 : 0];
+        if (!once) {
+          Content content = contentOf(value, cell, style, decimalSeparator);
+          if (content.kind == Cell::Kind::Text && shared) {
+            content.kind = Cell::Kind::Shared;
+            content.shared = sharedStrings_->add(content.text);
+          }
+          once = storedCell(content, cell, style);
+        }
+        Cell result = *once;
+        result.column = cell.column;
+        result.style = style;
+        return result;
+      });
 }
 
 void SheetData::write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator) {
   settleTables(range);
-  writeRange(range, decimalSeparator, [&](std::uint32_t r, std::uint32_t c) -> const Value& {
-    return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
-  });
+  writeRange(
+      range,
+      [&](std::uint32_t r, std::uint32_t c) -> const Value& {
+        return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
+      },
+      [&](const Value& value, CellRef cell, std::uint32_t style) {
+        return makeCell(value, cell, style, decimalSeparator);
+      });
 }
 
 namespace {

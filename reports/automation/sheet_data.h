@@ -15,6 +15,8 @@
 
 namespace zel::automation {
 
+class SharedStrings;
+
 // XML text made in pieces: appended to text(), and handed on once a piece is large enough.
 class XmlPieces {
  public:
@@ -46,14 +48,15 @@ struct TextSpan {
 // One cell of a worksheet: as the template held it (its XML kept verbatim), or as written.
 // Small, so that half a million of them stay small.
 struct Cell {
-  enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text };
+  enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text, Shared };
   std::uint32_t column = 0;
   std::uint32_t style = 0;
   Kind kind = Kind::Empty;
   union {
     double number = 0;
     std::int64_t integer;
-    TextSpan text;  // Text: the text; Template: the <c> element as the template wrote it
+    TextSpan text;         // Text: the text; Template: the <c> element as the template wrote it
+    std::uint32_t shared;  // Shared: the index of its text among the workbook's shared strings
   };
 };
 static_assert(sizeof(Cell) <= 24);
@@ -83,9 +86,12 @@ class SheetData {
   // The cell formats (by index) whose number format is Text ("@"): a text written into such a cell
   // stays a text, as a spreadsheet program keeps what is typed into a cell formatted as Text.
   void setTextStyles(std::vector<bool> textStyles) { textStyles_ = std::move(textStyles); }
+  // The workbook's shared strings, which hold a text written to a range of more than one cell. A sheet
+  // without them holds such a text once in its own store and writes it into each cell.
+  void setSharedStrings(SharedStrings* strings) { sharedStrings_ = strings; }
 
   // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
-  // `decimalSeparator` becomes that number.
+  // `decimalSeparator` becomes that number. A text is held once, whatever the size of the range.
   void write(const RangeRef& range, const Value& value, std::string_view decimalSeparator);
   // Writes the elements of `values` that lie inside `range`, [row][column] from its top left;
   // cells with no element, or an empty one, are emptied.
@@ -124,6 +130,7 @@ class SheetData {
     double number = 0;
     std::int64_t integer = 0;
     std::string_view text;
+    std::uint32_t shared = 0;
   };
   // A large table written whole, kept until its rows are written out.
   struct Table {
@@ -140,10 +147,14 @@ class SheetData {
   };
   void keepTable(Table table);
 
+  // The cell that holds `content`, its text stored.
+  Cell storedCell(const Content& content, CellRef where, std::uint32_t style);
   Content contentOf(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) const;
   void writeContent(std::string& out, CellRef cell, std::uint32_t style, const Content& content) const;
-  template <typename ValueAt>
-  void writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt);
+  bool keepsText(std::uint32_t style) const { return style < textStyles_.size() && textStyles_[style]; }
+  // Writes the cells of `range`: make(value, where, style) makes each from valueAt(row, column) of the range.
+  template <typename ValueAt, typename Make>
+  void writeRange(const RangeRef& range, ValueAt valueAt, Make make);
   // Calls old(cell) for the cells of `row` (none when null) that stay and fresh(where, style, value) for
   // those of `range` in it, in column order.
   template <typename ValueAt, typename Old, typename Fresh>
@@ -162,6 +173,7 @@ class SheetData {
 
   std::vector<ColumnStyle> columnStyles_;
   std::vector<bool> textStyles_;
+  SharedStrings* sharedStrings_ = nullptr;
   std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
   bool changed_ = false;
 };

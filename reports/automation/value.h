@@ -10,6 +10,21 @@
 
 namespace zel::automation {
 
+// A cell holds a text of at most this many characters, counted as a spreadsheet program counts them.
+inline constexpr std::size_t kCellTextLimit = 32767;
+
+// The characters of a UTF-8 text as a cell counts them: UTF-16 units, two for a character beyond the
+// basic plane.
+inline std::size_t cellTextLength(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xC0) != 0x80) ++units;
+    if (u >= 0xF0) ++units;
+  }
+  return units;
+}
+
 // One value for a cell: empty, a text (UTF-8), an integer or a number.
 class Value {
  public:

@@ -24,6 +24,10 @@ std::string xmlPartText(const pugi::xml_document& document);
 // The node and everything in it as XML text, appended to `out`.
 void appendNodeText(std::string& out, pugi::xml_node node);
 
+// The start tag of element `node` with its attributes, appended to `out`: its content and end tag are the
+// caller's to write.
+void appendElementStart(std::string& out, pugi::xml_node node);
+
 // The first child element of `parent` named `name`, AutomationError naming `part` when missing.
 pugi::xml_node requiredChild(pugi::xml_node parent, const char* name, std::string_view part);
 
