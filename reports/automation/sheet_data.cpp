@@ -192,24 +192,6 @@ void SheetData::settleTables(const RangeRef& range) {
   }
 }
 
-// Finds the errors that writing the table's cells would raise, in the order in which writing them would.
-void SheetData::checkTable(const Table& table) const {
-  for (std::uint32_t r = 0; r < table.range.rows(); ++r) {
-    for (std::uint32_t c = 0; c < table.range.columns(); ++c) {
-      const Value& value = table.at(r, c);
-      const double* number = value.number();
-      const std::string* text = value.text();
-      if (!(number && !std::isfinite(*number)) && !(text && text->size() > kCellTextLimit)) continue;
-      const CellRef cell{table.range.first.row + r, table.range.first.column + c};
-      const auto row = rows_.find(cell.row);
-      mergeRow(
-          row == rows_.end() ? nullptr : &row->second, cell.row, RangeRef{cell, cell},
-          [&](std::uint32_t, std::uint32_t) -> const Value& { return value; }, [](const Cell&) {},
-          [&](CellRef at, std::uint32_t style, const Value& v) { contentOf(v, at, style, table.decimalSeparator); });
-    }
-  }
-}
-
 void SheetData::write(const RangeRef& range, const Value& value, std::string_view decimalSeparator) {
   settleTables(range);
   // What the value puts into a cell depends only on whether the cell's format keeps texts: it is made
@@ -270,7 +252,6 @@ void SheetData::write(const RangeRef& range, TableSource&& table, std::string_vi
 
 void SheetData::keepTable(Table table) {
   settleTables(table.range);
-  checkTable(table);
   tables_.emplace(table.range.first.row, std::move(table));
   changed_ = true;
 }
@@ -293,11 +274,22 @@ std::optional<RangeRef> SheetData::usedRange() const {
   for (const auto& entry : tables_) {
     // Named, not bound: the clang of the fuzz build does not let a lambda capture a structured binding.
     const auto& table = entry.second;
+    // A table given by its source is made only when its rows are written out: the rows and columns that its
+    // source may fill stand for its values here.
+    const std::shared_ptr<const TableSource>& source = table.source;
+    if (source && source->rows > 0 && source->columns > 0) {
+      include(table.range.first);
+      include({table.range.first.row +
+                   static_cast<std::uint32_t>(std::min<std::size_t>(source->rows, table.range.rows())) - 1,
+               table.range.first.column +
+                   static_cast<std::uint32_t>(std::min<std::size_t>(source->columns, table.range.columns())) - 1});
+    }
     for (std::uint32_t r = entry.first; r <= table.range.last.row; ++r) {
       const auto row = rows_.find(r);
       mergeRow(
           row == rows_.end() ? nullptr : &row->second, r, table.range,
-          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); }, [](const Cell&) {},
+          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return source ? kEmpty : table.at(tr, tc); },
+          [](const Cell&) {},
           [&](CellRef at, std::uint32_t style, const Value& value) {
             if (!value.isEmpty() || style != 0) include(at);
           });
@@ -351,11 +343,17 @@ void SheetData::writeRows(XmlPieces& pieces) const {
   };
   for (const auto& [first, table] : tables_) {
     if (first > 0) rowsUpTo(first - 1);
-    for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
-      const bool held = row != rows_.end() && row->first == r;
-      writeTableRow(out, r, held ? &row->second : nullptr, table);
-      if (held) ++row;
-      pieces.pieceDone();
+    // A table's values are looked at here, as its rows are made: a value that no cell holds is the failure of
+    // writing its range.
+    try {
+      for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+        const bool held = row != rows_.end() && row->first == r;
+        writeTableRow(out, r, held ? &row->second : nullptr, table);
+        if (held) ++row;
+        pieces.pieceDone();
+      }
+    } catch (const AutomationError& error) {
+      throw error.inRange(rangeName(table.range));
     }
   }
   rowsUpTo(kMaxRows);

@@ -98,19 +98,21 @@ class SheetData {
   void write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator);
   // The same for a table handed over whole: a large one is kept as it is and turned into XML only
   // when the rows are written out, so that its cells are never held a second time. Its errors (a
-  // number that is not finite, a text too long) come here all the same.
+  // number that is not finite, a text too long) come then, as failures of writing its range.
   void write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator);
-  // The same for a table given by its source: a large one keeps only the source and makes its rows a
-  // window at a time, when its errors are looked for here and when the rows are written out.
+  // The same for a table given by its source: a large one keeps only the source, and makes its rows a
+  // window at a time, once, when the rows are written out.
   void write(const RangeRef& range, TableSource&& table, std::string_view decimalSeparator);
 
   // The rows held as cells; a table kept whole is not among them.
   const std::map<std::uint32_t, Row>& rows() const { return rows_; }
   bool changed() const { return changed_; }
-  // The smallest range that holds every cell, nothing when there is no cell.
+  // The smallest range that holds every cell, a table given by its source taken as the rows and columns
+  // that it may fill; nothing when there is no cell.
   std::optional<RangeRef> usedRange() const;
 
-  // <row>...</row> for every row, in order.
+  // <row>...</row> for every row, in order. AutomationError, naming the cell and the range, for a value
+  // of a table kept whole that no cell holds.
   void writeRows(XmlPieces& out) const;
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
@@ -161,7 +163,6 @@ class SheetData {
   void mergeRow(const Row* row, std::uint32_t r, const RangeRef& range, ValueAt valueAt, Old old, Fresh fresh) const;
   // Turns the tables that share a row with `range` into cells, before `range` is written.
   void settleTables(const RangeRef& range);
-  void checkTable(const Table& table) const;
   const Table* tableAt(std::uint32_t row) const;
   void writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const;
   void writeRow(std::string& out, std::uint32_t r, const Row& row) const;

@@ -74,7 +74,8 @@ std::optional<std::filesystem::path> SpreadsheetConnection::store() {
     return workbook_->store();
   } catch (const automation::AutomationError& error) {
     using Kind = automation::AutomationError::Kind;
-    if (error.kind() == Kind::StoreFailed) throw;
+    // A value of a table that no cell holds is found as the table is written out: the failure of its range.
+    if (error.kind() == Kind::StoreFailed || !error.range().empty()) throw;
     throw automation::AutomationError(Kind::StoreFailed, {}, error.what());
   }
 }

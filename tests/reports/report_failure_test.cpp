@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "reports/automation/application.h"
 #include "reports/automation/error.h"
 #include "reports/core/report_context.h"
+#include "reports/workers/spreadsheet_connection.h"
+#include "tests/reports/report_worker_fixture.h"
 
 namespace zel::reports {
 namespace {
@@ -45,6 +48,26 @@ TEST(ReportFailure, SaysWhatFailedAndWhereInRussian) {
       EXPECT_EQ(reportFailureText(error).toStdString(), std::string("Отчет не создан: ") + c.text);
     }
   }
+}
+
+// A table's values are looked at as the workbook is stored: one that no cell holds fails the report as the
+// failure of writing the table's range, naming its cell, and no file is stored.
+TEST(ReportFailure, ATablesValueThatNoCellHoldsFailsItsRangeWhenStored) {
+  test::ProgramFolder folder;
+  SpreadsheetConnection connection;
+  connection.openTemplate(folder.path() / std::filesystem::u8path("Отчет РП ОНК-140К.xltx"), '.');
+  connection.activateSheet(2);
+  automation::ValueArray values(2000, 4);
+  values.at(700, 2) = automation::Value(std::numeric_limits<double>::quiet_NaN());
+  connection.writeCells("A7", "D2006", std::move(values));
+  try {
+    connection.store();
+    ADD_FAILURE() << "stored";
+  } catch (const AutomationError& error) {
+    EXPECT_EQ(reportFailureText(error).toStdString(),
+              "Отчет не создан: ячейки A7:D2006: в ячейке C707 число, которое не записать");
+  }
+  EXPECT_TRUE(!std::filesystem::exists(folder.reports()) || std::filesystem::is_empty(folder.reports()));
 }
 
 }  // namespace
