@@ -23,6 +23,12 @@ void claimTable(ReportContext& context, std::string_view from, std::string_view 
   claimRange(context, context.lineIndex, -1, from, to, cells, cells * kRenderedTextBytes);
 }
 
+std::vector<std::int32_t> goodSlots(const ReportContext& context, const formats::Ring& ring, std::int32_t start) {
+  std::vector<std::int32_t> slots;
+  formats::visitGoodRecords(ring, context.data, start, [&](std::int32_t slot, std::int32_t) { slots.push_back(slot); });
+  return slots;
+}
+
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year) {
   return hexText(record.u8(day)) + '.' + hexText(record.u8(month)) + '.' + hexText(record.u8(year));
 }

@@ -4,6 +4,7 @@
 // the columns that are plain renderings of record bytes. The rings themselves are the tables of
 // formats/rings.h, visited by the one ring visit.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -85,20 +86,25 @@ inline Record recordAt(std::span<const std::uint8_t> data, const formats::Ring& 
   return Record(data, ring.records.offsetOf(slot), ring.records.size);
 }
 
-// The table of `rows` and `columns` whose rows are the good records of `ring` in the data, visited from
-// `start`, as its source: fillRow(window, record, row, tableRow) for each record whose row lies in the
-// window (`row` counted in the window, `tableRow` in the table). The source keeps its own copy of the data, and
-// `fillRow` is kept by value.
+// The slots of the good records of `ring` in the data, in the order of a visit from `start` (see
+// formats::visitRing): each record's checksum checked once.
+std::vector<std::int32_t> goodSlots(const ReportContext& context, const formats::Ring& ring, std::int32_t start);
+
+// The table of `rows` and `columns` whose rows are the records of `ring` in the `slots` that a visit found
+// good, as its source: fillRow(window, record, row, tableRow) for each record whose row lies in the window
+// (`row` counted in the window, `tableRow` in the table). The source keeps its own copy of the data and of the
+// slots, and `fillRow` by value; it checks no checksum again.
 template <class FillRow>
-automation::TableSource ringTable(const ReportContext& context, const formats::Ring& ring, std::int32_t start,
-                                  std::size_t rows, std::size_t columns, FillRow fillRow) {
+automation::TableSource ringTable(const ReportContext& context, const formats::Ring& ring,
+                                  std::vector<std::int32_t> slots, std::size_t rows, std::size_t columns,
+                                  FillRow fillRow) {
   auto data = std::make_shared<const std::vector<std::uint8_t>>(context.data.begin(), context.data.end());
-  return {rows, columns, [data, ring = &ring, start, fillRow](std::size_t first, automation::ValueArray& window) {
-            formats::visitGoodRecords(*ring, *data, start, [&](std::int32_t slot, std::int32_t row) {
-              const auto r = static_cast<std::size_t>(row);
-              if (r < first || r - first >= window.rows()) return;
-              fillRow(window, recordAt(*data, *ring, slot), static_cast<std::int32_t>(r - first), row);
-            });
+  auto good = std::make_shared<const std::vector<std::int32_t>>(std::move(slots));
+  return {rows, columns, [data, good, ring = &ring, fillRow](std::size_t first, automation::ValueArray& window) {
+            const std::size_t last = std::min(good->size(), first + window.rows());
+            for (std::size_t r = first; r < last; ++r)
+              fillRow(window, recordAt(*data, *ring, (*good)[r]), static_cast<std::int32_t>(r - first),
+                      static_cast<std::int32_t>(r));
           }};
 }
 

@@ -66,17 +66,17 @@ void loadTable(ReportContext& context, const Table& table, formats::RingId id, F
   useSheet(context, table.sheet);
   showStatus(context, table.status, 0);
   std::int32_t k = 0;
-  const std::int32_t start = formats::startSlot(ring, context.data);
+  std::vector<std::int32_t> good;
   formats::visitRing(
-      slots, start,
+      slots, formats::startSlot(ring, context.data),
       [&](std::int32_t slot) {
         context.out.reportProgress(context.status, k++ * 100 / count);
         return formats::recordGood(ring, context.data, slot);
       },
-      [](std::int32_t, std::int32_t) {});
+      [&](std::int32_t slot, std::int32_t) { good.push_back(slot); });
   showStatus(context, kToExcel, 0);
   context.out.writeTable(table.from, table.to,
-                         ringTable(context, ring, start, rows, table.columns,
+                         ringTable(context, ring, std::move(good), rows, table.columns,
                                    [fill](ValueArray& values, const Record& record, std::int32_t row, std::int32_t) {
                                      fill(values, record, row);
                                    }));
