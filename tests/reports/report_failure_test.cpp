@@ -58,7 +58,10 @@ TEST(ReportFailure, ATablesValueThatNoCellHoldsFailsItsRangeWhenStored) {
   connection.openTemplate(folder.path() / std::filesystem::u8path("Отчет РП ОНК-140К.xltx"), '.');
   connection.activateSheet(2);
   automation::ValueArray values(2000, 4);
-  values.at(700, 2) = automation::Value(std::numeric_limits<double>::quiet_NaN());
+  // Copied from a named value: GCC 12 with the sanitizers takes the move of a temporary one for a read of an
+  // unset alternative (a false -Wmaybe-uninitialized).
+  const automation::Value notANumber(std::numeric_limits<double>::quiet_NaN());
+  values.at(700, 2) = notANumber;
   connection.writeCells("A7", "D2006", std::move(values));
   try {
     connection.store();
