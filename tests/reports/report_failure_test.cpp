@@ -52,17 +52,20 @@ TEST(ReportFailure, SaysWhatFailedAndWhereInRussian) {
 
 // A table's values are looked at as the workbook is stored: one that no cell holds fails the report as the
 // failure of writing the table's range, naming its cell, and no file is stored.
+// Copied from here rather than made in place: GCC 12 takes the assignment of a temporary value that it can see
+// whole for a read of an unset alternative (a false -Wmaybe-uninitialized).
+const automation::Value kNotANumber(std::numeric_limits<double>::quiet_NaN());
+
 TEST(ReportFailure, ATablesValueThatNoCellHoldsFailsItsRangeWhenStored) {
   test::ProgramFolder folder;
   SpreadsheetConnection connection;
   connection.openTemplate(folder.path() / std::filesystem::u8path("Отчет РП ОНК-140К.xltx"), '.');
   connection.activateSheet(2);
-  automation::ValueArray values(2000, 4);
-  // Copied from a named value: GCC 12 with the sanitizers takes the move of a temporary one for a read of an
-  // unset alternative (a false -Wmaybe-uninitialized).
-  const automation::Value notANumber(std::numeric_limits<double>::quiet_NaN());
-  values.at(700, 2) = notANumber;
-  connection.writeCells("A7", "D2006", std::move(values));
+  // A table given by its source, as the fixed readers give theirs, with a number that is not finite in C707.
+  connection.writeTable("A7", "D2006", {2000, 4, [](std::size_t first, automation::ValueArray& window) {
+                                          if (first <= 700 && 700 < first + window.rows())
+                                            window.at(700 - first, 2) = kNotANumber;
+                                        }});
   try {
     connection.store();
     ADD_FAILURE() << "stored";
