@@ -128,7 +128,7 @@ class TForm_LMX_Main : public QMainWindow, public Ui::TForm_LMX_Main, private ze
 
   // ---- the window as the report workers see it (VKD_Main_reports.cpp)
   void setStatusText(const QString& text) override;
-  void setStatusImage(int index) override;
+  void showStatusIcon(int index) override;
   void setGaugeVisible(bool visible) override;
   void setGaugeProgress(int progress) override;
   void releaseExcelButton() override;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,26 @@
 #include "app/widgets/whole_text_tip.h"
 
 namespace {
+
+// The caption that the form puts under `edit` in its group's grid, followed by a label that stands before
+// the edit in its row (the "/" between the two limiter numbers, which share one caption).
+QString captionOf(const QLineEdit& edit) {
+  const auto* grid = qobject_cast<const QGridLayout*>(edit.parentWidget()->layout());
+  if (grid == nullptr) return {};
+  int row = 0;
+  int column = 0;
+  int rowSpan = 0;
+  int columnSpan = 0;
+  grid->getItemPosition(grid->indexOf(&edit), &row, &column, &rowSpan, &columnSpan);
+  const auto labelAt = [grid](int r, int c) -> const QLabel* {
+    const QLayoutItem* item = grid->itemAtPosition(r, c);
+    return item != nullptr ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+  };
+  QStringList words;
+  if (const QLabel* under = labelAt(row + rowSpan, column)) words << under->text();
+  if (const QLabel* before = labelAt(row, column - 1)) words << before->text();
+  return words.join(QLatin1Char(' ')).simplified();
+}
 
 const char* const kStyleSheet = R"(
 #centralwidget, #Panel_Work { background: white; }
@@ -38,6 +59,10 @@ const char* const kStyleSheet = R"(
 #Label_Ks {
   background: #404040; color: white; font-weight: bold; padding: 3px 2px;
 }
+/* The verdict table shows the focus as the buttons and the logo do, with a frame of dark dashes as wide as
+   its plain frame and the gap inside it, so that the rows stay where they are. */
+#ListView_Ks { border: 1px solid #b8b8b8; padding: 1px; background: white; }
+#ListView_Ks:focus { border: 2px dashed #101010; padding: 0px; }
 #Panel_Info QGroupBox { font-weight: bold; }
 #Panel_Info QLineEdit { font-weight: normal; }
 )";
@@ -145,26 +170,8 @@ void TForm_LMX_Main::nameForAssistiveTools() {
     command->setAccessibleName(command->toolTip());
   }
   // The identification edits by their captions; the group they belong to describes them.
-  const std::pair<QLineEdit*, QString> captioned[] = {
-      {Edit_O_Marka, Label_O_Marka->text()},
-      {Edit_O_ZN, Label_O_ZN->text()},
-      {Edit_O_KN, Label_O_ZN->text() + QLatin1Char(' ') + Label_O_Slash->text()},
-      {Edit_K_Marka, Label_K_Marka->text()},
-      {Edit_K_ZN, Label_K_ZN->text()},
-      {Edit_K_RN, Label_K_RN->text()},
-      {Edit_K_God, Label_K_God->text()},
-      {Edit_K_Izg, Label_K_Izg->text()},
-      {Edit_K_A, Label_K_A->text()},
-      {Edit_K_Vlad, Label_K_Vlad->text()},
-      {Edit_CO_Org, Label_CO_Org->text()},
-      {Edit_CO_FIO, Label_CO_FIO->text()},
-      {Edit_CO_NUd, Label_CO_NUd->text()},
-      {Edit_CO_DateUd, Label_CO_DateUd->text()},
-      {Edit_CO_DataSchit, Label_CO_DataSchit->text()},
-  };
-  static_assert(std::size(captioned) == zel::formats::kEditableLineCount);
-  for (const auto& [edit, caption] : captioned) {
-    edit->setAccessibleName(caption.simplified());
+  for (const auto& [line, edit] : IdentificationEdits()) {
+    edit->setAccessibleName(captionOf(*edit));
     if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()))
       edit->setAccessibleDescription(group->title());
   }

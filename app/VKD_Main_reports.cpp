@@ -77,7 +77,7 @@ void TForm_LMX_Main::SpeedButton_ExcelClick() {
 
 void TForm_LMX_Main::setStatusText(const QString& text) { Label_Status->setText(text); }
 
-void TForm_LMX_Main::setStatusImage(int index) { SetStatusImage(index); }
+void TForm_LMX_Main::showStatusIcon(int index) { SetStatusImage(index); }
 
 void TForm_LMX_Main::setGaugeVisible(bool visible) { CGauge_Process->setVisible(visible); }
 

@@ -9,7 +9,7 @@ namespace {
 
 struct BadgeWidgets {
   zel::app::BadgeShape* Ui::TForm_SelOHK::*shape;
-  zel::app::ClickableLabel* Ui::TForm_SelOHK::*label;
+  zel::app::ChoiceLabel* Ui::TForm_SelOHK::*label;
   void (TForm_SelOHK::*click)();
 };
 
@@ -64,14 +64,13 @@ TForm_SelOHK::TForm_SelOHK(TForm_LMX_Main* owner) : QDialog(owner), main_(owner)
   // badge that has the focus, as a click does.
   QWidget* previous = nullptr;
   for (const BadgeWidgets& badge : kBadges) {
-    zel::app::ClickableLabel* label = this->*badge.label;
+    zel::app::ChoiceLabel* label = this->*badge.label;
     zel::app::setArialBlackFont(*label, 13);
     label->setFocusPolicy(Qt::StrongFocus);
-    label->setAccessibleName(label->text());
     (this->*badge.shape)->setFocusProxy(label);
     if (previous != nullptr) setTabOrder(previous, label);
     previous = label;
-    connect(label, &zel::app::ClickableLabel::clicked, this, badge.click);
+    connect(label, &zel::app::ChoiceLabel::clicked, this, badge.click);
   }
   setTabOrder(previous, Button_Ok);
   setTabOrder(Button_Ok, Button_Cancel);
@@ -98,10 +97,10 @@ void TForm_SelOHK::markBadge(LimiterBadge marked) {
 void TForm_SelOHK::showMarks() {
   for (std::size_t i = 0; i < kLimiterBadgeCount; ++i) {
     const bool on = tags_[i] == 1;
-    zel::app::ClickableLabel* label = this->*kBadges[i].label;
+    zel::app::ChoiceLabel* label = this->*kBadges[i].label;
     zel::app::applyBadgeLook(*(this->*kBadges[i].shape), *label, on ? zel::app::kBadgeLit : zel::app::kBadgeGrey);
-    // The mark in words for assistive tools, which do not see the colours.
-    label->setAccessibleDescription(on ? QStringLiteral("Выбран") : QStringLiteral("Не выбран"));
+    // The mark for assistive tools, which do not see the colours.
+    label->setChecked(on);
   }
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 
 // What the benchmarks measured against libxlsxwriter share: the cells of range writes typed as a
-// spreadsheet takes typed input, libxlsxwriter (constant-memory mode) writing them into a new workbook, the
-// peak memory of a process of the benchmark program started for one run, and a reporter that keeps the
-// times and counters for the ratios printed at the end.
+// spreadsheet takes typed input, libxlsxwriter (constant-memory mode) writing them into a new workbook and
+// syncing it to the disk as our store does with every workbook, the peak memory of a process of the
+// benchmark program started for one run (peak_memory.h), and a reporter that keeps the times and counters
+// for the ratios printed at the end.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -20,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "reports/automation/cell_ref.h"
 #include "reports/automation/number_text.h"
 #include "reports/automation/value.h"
@@ -48,6 +53,8 @@ inline void appendTypedCells(std::vector<TypedCell>& cells, int sheet, const aut
         cell.number = static_cast<double>(*v.integer());
       } else if (v.number()) {
         cell.number = *v.number();
+      } else if (v.typedNumber()) {
+        cell.number = v.typedNumber()->value;
       } else if (v.text()) {
         cell.number = automation::numberFromText(*v.text(), ".");
         if (!cell.number) cell.text = *v.text();
@@ -76,9 +83,23 @@ inline void sortForRows(std::vector<TypedCell>& cells) {
   cells = std::move(last);
 }
 
+// Makes the file at `path` and its folder's entry of it durable, as our store does with every workbook it
+// stores, so that both sides of a comparison pay for the disk alike.
+inline void syncStored(const std::string& path) {
+  const auto sync = [](const std::string& name, int flags) {
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) throw std::runtime_error("cannot sync " + name);
+  };
+  sync(path, O_RDONLY);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  sync(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
 // Writes `cells` (sorted by sortForRows) into a new workbook of `sheets` worksheets at `path` in libxlsxwriter's
-// constant-memory mode, which takes rows only in order; std::runtime_error naming the first call that
-// libxlsxwriter refused, so that it never writes fewer cells than it was given.
+// constant-memory mode, which takes rows only in order, and syncs it to the disk; std::runtime_error naming the first
+// call that libxlsxwriter refused, so that it never writes fewer cells than it was given.
 inline void writeWithLibxlsxwriter(const std::string& path, const std::vector<TypedCell>& cells, int sheets = 4) {
   const auto refused = [](const std::string& what, lxw_error error) {
     throw std::runtime_error("libxlsxwriter refused " + what + ": " + lxw_strerror(error));
@@ -106,27 +127,7 @@ inline void writeWithLibxlsxwriter(const std::string& path, const std::vector<Ty
     }
   }
   if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) refused("to store " + path, error);
-}
-
-// The peak resident memory of this process (its own, not the one it was started from), in kB; -1 where the
-// system does not tell.
-inline long peakKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
-
-// Runs `command` (a fresh process of the benchmark program that does one run and prints its
-// peakKilobytes()) and returns that peak in MB; -1 when the command fails.
-inline double peakMegabytesOf(const std::string& command) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[64] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  const int status = ::pclose(pipe);
-  return read && status == 0 ? std::stod(line) / 1024.0 : -1;
+  syncStored(path);
 }
 
 // A console reporter that also keeps the real time per iteration and the counters of every run that did

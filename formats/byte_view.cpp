@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/checksum.h"
 #include "formats/codepage.h"
 
 namespace zel::formats {
@@ -11,13 +12,13 @@ std::string ByteView::text(std::int64_t offset, std::int64_t width) const {
 }
 
 bool ByteView::blockChecksumGood(std::int64_t offset, std::int64_t length) const {
+  if (length <= 0) return false;
   // The bytes outside the view are zero and add nothing to the sum.
   const std::int64_t first = std::max<std::int64_t>(offset, 0);
-  const std::int64_t last = std::min(offset + std::max<std::int64_t>(length, 0), size());
-  std::uint8_t sum = 0;
-  for (std::int64_t i = first; i < last; ++i)
-    sum = static_cast<std::uint8_t>(sum + bytes_[static_cast<std::size_t>(i)]);
-  return length > 0 && sum == 0xFF;
+  const std::int64_t last = std::min(offset + length, size());
+  return formats::blockChecksumGood(
+      first < last ? bytes_.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first))
+                   : bytes_.first(0));
 }
 
 }  // namespace zel::formats

@@ -30,6 +30,9 @@ class ByteView {
   constexpr std::int16_t s16(std::int64_t offset) const { return static_cast<std::int16_t>(u16(offset)); }
   constexpr std::uint32_t u24(std::int64_t offset) const { return u16(offset) | std::uint32_t{u8(offset + 2)} << 16; }
   constexpr std::uint32_t u32(std::int64_t offset) const { return u16(offset) | std::uint32_t{u16(offset + 2)} << 16; }
+  // The unsigned 24.16 fixed-point number of the five bytes at `offset`: the fraction in bytes 0 and 1, the
+  // integer part in bytes 2 to 4; exact in a double.
+  constexpr double fixed2416(std::int64_t offset) const { return u24(offset + 2) + u16(offset) / 65536.0; }
 
   // The `count` bytes from `offset` at the start of an array of N bytes (at most N of them); the rest of the
   // array is zero.

@@ -80,6 +80,9 @@ std::string systemErrorText(int error) {
     case EFBIG: return "файл слишком велик";
     case EISDIR: return "под этим именем папка";
     case EIO: return "ошибка ввода-вывода";
+    case EEXIST: return "файл с этим именем уже есть";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
     default: return "ошибка системы " + std::to_string(error);
   }
 }

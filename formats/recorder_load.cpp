@@ -13,18 +13,19 @@ namespace zel::formats {
 
 namespace {
 
-// The type texts a DORMEX file may store and what each loads as. An ONK-140М image is stored as "ОНК-140";
-// any other text, "ОНК-140М" included, loads without badge and check.
-constexpr std::array<std::pair<std::string_view, LimiterType>, 4> kDormexTypes{{
-    {"ОНК-140", LimiterType::Onk140M},
-    {"ОНК-160М", LimiterType::Onk160M},
-    {"ОНК-160С", LimiterType::Onk160C},
-    {"ОНК-160Б", LimiterType::Onk160B},
+// The types whose text a DORMEX file may store, and what each loads as. An ONK-140М image is stored as
+// ONK-140; any other text, "ОНК-140М" included, loads without badge and check.
+constexpr std::array<std::pair<LimiterType, LimiterType>, 4> kDormexTypes{{
+    {LimiterType::Onk140, LimiterType::Onk140M},
+    {LimiterType::Onk160M, LimiterType::Onk160M},
+    {LimiterType::Onk160C, LimiterType::Onk160C},
+    {LimiterType::Onk160B, LimiterType::Onk160B},
 }};
 
 std::optional<LimiterType> dormexType(std::string_view stored) {
-  for (const auto& [text, type] : kDormexTypes) {
-    if (text == stored) return type;
+  const auto named = limiterTypeFromText(stored);
+  for (const auto& [storedAs, loadsAs] : kDormexTypes) {
+    if (named == storedAs) return loadsAs;
   }
   return std::nullopt;
 }

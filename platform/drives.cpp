@@ -210,6 +210,8 @@ QString nativeFilePath(const QString& path) {
 
 QString driveLetterFilePath(const QString& nativePath) { return toDriveLetterPath(nativePath).value_or(nativePath); }
 
+QString shownFilePath(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(nativeFilePath(path))); }
+
 bool setCurrentFolder(const QString& path) {
   const std::optional<QString> native = toNativePath(path);
   return native && QDir::setCurrent(*native);

@@ -95,6 +95,9 @@ std::optional<QString> toDriveLetterPath(const QString& nativePath);
 QString nativeFilePath(const QString& path);
 // A native path in drive-letter form where a drive holds it, else as it stands.
 QString driveLetterFilePath(const QString& nativePath);
+// A file as messages name it: its path on this system (a drive-letter path translated), cleaned, so that it
+// can be pasted into a file manager or a terminal.
+QString shownFilePath(const QString& path);
 
 // Makes the folder of the drive-letter path `path` the process's current folder. False, and the current
 // folder unchanged, when `path` is not in drive-letter form or names no folder that can be made current.

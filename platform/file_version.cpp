@@ -3,14 +3,14 @@
 #include <QFile>
 #include <algorithm>
 
+#include "formats/byte_view.h"
 #include "platform/regular_file.h"
 
 namespace zel::platform {
 namespace {
 
 std::uint32_t wordAt(std::span<const unsigned char> data, std::size_t offset) {
-  return std::uint32_t{data[offset]} | (std::uint32_t{data[offset + 1]} << 8) |
-         (std::uint32_t{data[offset + 2]} << 16) | (std::uint32_t{data[offset + 3]} << 24);
+  return formats::ByteView(data).u32(static_cast<std::int64_t>(offset));
 }
 
 std::size_t wordOffset(FixedFileInfoWord word) { return static_cast<std::size_t>(word) * 4; }

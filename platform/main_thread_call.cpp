@@ -178,4 +178,10 @@ void closeMainThreadCallsAndWait() {
   g.changed.wait(lock, [&] { return g.workers == 0; });
 }
 
+int countedWorkers() {
+  Gate& g = gate();
+  std::lock_guard lock(g.mutex);
+  return g.workers;
+}
+
 }  // namespace zel::platform

@@ -40,4 +40,7 @@ class WorkerLifetime {
 // Main thread only; for the end of the program.
 void closeMainThreadCallsAndWait();
 
+// How many counted workers live now.
+int countedWorkers();
+
 }  // namespace zel::platform

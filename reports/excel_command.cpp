@@ -54,14 +54,16 @@ QString reportDescriptionName(const QString& programDirNative, const QString& ty
   const platform::IniFile versions(QDir(programDirNative).filePath(QStringLiteral("VersionRP.ini")));
   const QString listed = versions.readString(typeText, version, none);
   if (listed != none) return listed;
-  static const std::array<std::pair<const char*, const char*>, 4> kByType{{
-      {"ОНК-160М", "tq160M.dll"},
-      {"ОНК-160Б", "tq160B.dll"},
-      {"ОНК-160С", "tq160C.dll"},
-      {"ОНК-140", "tq140.dll"},
+  // The type text as stored: an ONK-140М image is stored as ONK-140, and "ОНК-140М" has no description.
+  constexpr std::array<std::pair<formats::LimiterType, const char*>, 4> kByType{{
+      {formats::LimiterType::Onk160M, "tq160M.dll"},
+      {formats::LimiterType::Onk160B, "tq160B.dll"},
+      {formats::LimiterType::Onk160C, "tq160C.dll"},
+      {formats::LimiterType::Onk140, "tq140.dll"},
   }};
-  for (const auto& [type, file] : kByType) {
-    if (typeText == QString::fromUtf8(type)) return QString::fromUtf8(file);
+  const auto type = formats::limiterTypeFromText(typeText.toStdString());
+  for (const auto& [described, file] : kByType) {
+    if (type == described) return QString::fromUtf8(file);
   }
   return none;
 }

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 class QuietWindow final : public ReportWindow {
  public:
   void setStatusText(const QString&) override {}
-  void setStatusImage(int) override {}
+  void showStatusIcon(int) override {}
   void setGaugeVisible(bool) override {}
   void setGaugeProgress(int) override {}
   void releaseExcelButton() override {}
@@ -91,8 +91,15 @@ class ClickReport {
     const QString name = reportDescriptionName(programDir, lines->value(0), lines->value(1));
     const auto desc = readReportDescription(QDir(programDir).filePath(name));
     if (!desc) throw std::runtime_error("no description for " + lines->value(0).toStdString());
-    test::runToEnd(
-        new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, *lines, *desc, '.'}));
+    return run(*desc, *lines);
+  }
+
+  // From the start of the description-driven worker with `desc` over the DORMEX file, identified by `lines`,
+  // to the stored workbook; returns the stored file.
+  fs::path run(const ReportDescription& desc, const QStringList& lines) {
+    useFolder();
+    const QString programDir = QString::fromStdString(folder_.string());
+    test::runToEnd(new TOHKToExcel(window_, {QString::fromStdString(dormex_.string()), programDir, lines, desc, '.'}));
     return stored();
   }
 

@@ -1,11 +1,13 @@
 // Every report of a full generated recorder file from the click to the stored workbook (the command's reading
 // of the file and the description, the worker, the template, the store) against libxlsxwriter in
-// constant-memory mode writing the same cells, in the same order of rows, into a new workbook.
+// constant-memory mode writing the same cells, in the same order of rows, into a new workbook; both sides
+// sync the stored workbook to the disk.
 //
 // For each report: first reports, each in a fresh process of this program, report and baseline alternating;
 // then repeats in this process, alternating as well. Printed: median and spread of each, the ratios of the
-// medians, the longest stall of the main thread's event loop during a report (the longest gap of a 5 ms timer)
-// and the peak resident memory of a fresh process that makes one report.
+// medians, the longest stall of the main thread's event loop during a report (the longest gap of a 5 ms
+// timer) and the peak resident memory of a fresh process that makes one report; last, a table of the first
+// reports' ratios beside their goals.
 //
 //   xlsxwriter_report_bench [rounds] [report names...]     (rounds 5; reports Onk140 Onk140M Onk160M Onk160B Onk160C)
 
@@ -43,11 +45,11 @@ struct ReportKind {
 };
 
 constexpr ReportKind kKinds[] = {
-    {"Onk140", tools::SampleKind::Bin140Win, nullptr, 1.0},
-    {"Onk140M", tools::SampleKind::Dmx140M, "tq140.dll", 0.5},
-    {"Onk160M", tools::SampleKind::Dmx160M, "tq160M.dll", 1.0},
-    {"Onk160B", tools::SampleKind::Dmx160B, "tq160B.dll", 0.5},
-    {"Onk160C", tools::SampleKind::Dmx160C, "tq160C.dll", 0.5},
+    {"Onk140", tools::SampleKind::Bin140Win, nullptr, 0.8},
+    {"Onk140M", tools::SampleKind::Dmx140M, "tq140.dll", 0.25},
+    {"Onk160M", tools::SampleKind::Dmx160M, "tq160M.dll", 0.8},
+    {"Onk160B", tools::SampleKind::Dmx160B, "tq160B.dll", 0.25},
+    {"Onk160C", tools::SampleKind::Dmx160C, "tq160C.dll", 0.25},
 };
 
 const ReportKind* kindNamed(std::string_view name) {
@@ -202,12 +204,28 @@ std::string loadAverage() {
 void printLine(const char* label, const std::vector<double>& report, const std::vector<double>& baseline,
                double target) {
   const Spread r = spreadOf(report), b = spreadOf(baseline);
-  std::printf("  %-8s report %7.1f ms [%.1f..%.1f], libxlsxwriter %7.1f ms [%.1f..%.1f]: ratio %.2f (target <= %.1f)\n",
+  std::printf("  %-8s report %7.1f ms [%.1f..%.1f], libxlsxwriter %7.1f ms [%.1f..%.1f]: ratio %.2f (target <= %.2f)\n",
               label, r.median * 1e3, r.min * 1e3, r.max * 1e3, b.median * 1e3, b.min * 1e3, b.max * 1e3,
               r.median / b.median, target);
 }
 
-void benchmarkKind(const ReportKind& kind, int rounds) {
+// A report's line of the table printed at the end: its first reports against libxlsxwriter's.
+struct Summary {
+  const ReportKind* kind;
+  std::size_t cells;
+  double reportMs, baselineMs;
+};
+
+void printSummary(const std::vector<Summary>& rows) {
+  std::printf("\nfirst report of a fresh process, both sides synced to the disk (medians):\n");
+  std::printf("| sample | cells | ours / libxlsxwriter | goal |\n|---|---|---|---|\n");
+  for (const Summary& row : rows) {
+    std::printf("| %s | %zu | %.2f (%.0f / %.0f ms) | <= %.2f |\n", row.kind->name, row.cells,
+                row.reportMs / row.baselineMs, row.reportMs, row.baselineMs, row.kind->target);
+  }
+}
+
+Summary benchmarkKind(const ReportKind& kind, int rounds) {
   const CellsOutput cells = reportCells(kind);
   std::vector<double> firstReport, firstBaseline, repeatReport, repeatBaseline, stalls, peaks;
   for (int i = 0; i < rounds; ++i) {
@@ -234,6 +252,7 @@ void benchmarkKind(const ReportKind& kind, int rounds) {
       "[%.0f..%.0f] (target <= 100)\n",
       spreadOf(stalls).max, peak.median, peak.min, peak.max);
   std::fflush(stdout);
+  return {&kind, cells.cells.size(), spreadOf(firstReport).median * 1e3, spreadOf(firstBaseline).median * 1e3};
 }
 
 // The child of runFresh: one run, then its seconds, stall and peak memory.
@@ -265,11 +284,13 @@ int main(int argc, char** argv) {
     } else {
       const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
       std::printf("load average at the start: %s\n", loadAverage().c_str());
+      std::vector<Summary> summary;
       for (const ReportKind& kind : kKinds) {
         const bool named = argc <= 2 || std::any_of(argv + 2, argv + argc,
                                                     [&](const char* a) { return a == std::string_view(kind.name); });
-        if (named) benchmarkKind(kind, rounds);
+        if (named) summary.push_back(benchmarkKind(kind, rounds));
       }
+      printSummary(summary);
       std::printf("load average at the end: %s\n", loadAverage().c_str());
     }
   } catch (const std::exception& error) {

@@ -25,17 +25,18 @@ T copiedUnder(std::mutex& mutex, const T& value) {
 std::string readTemplate(const std::filesystem::path& path) {
   formats::InputFile input = formats::readInputFile(path, kTemplateSizeLimit);
   using Kind = AutomationError::Kind;
+  const auto fault = [&](Kind kind, const std::string& what, std::uint64_t number = 0) {
+    return AutomationError(kind, path, what, number).inTemplate(path);
+  };
   switch (input.fault) {
     case formats::InputFault::None: return std::move(input.bytes);
-    case formats::InputFault::Missing:
-      throw AutomationError(Kind::TemplateMissing, path, "template " + path.string() + " not found");
+    case formats::InputFault::Missing: throw fault(Kind::TemplateMissing, "template not found");
     case formats::InputFault::TooLarge:
-      throw AutomationError(Kind::TemplateTooLarge, path,
-                            "template " + path.string() + " of " + std::to_string(input.size) + " bytes is too large",
-                            input.size);
+      throw fault(Kind::TemplateTooLarge, "template of " + std::to_string(input.size) + " bytes is too large",
+                  input.size);
     case formats::InputFault::Unreadable: break;
   }
-  throw AutomationError(Kind::TemplateUnreadable, path, "cannot read template " + path.string());
+  throw fault(Kind::TemplateUnreadable, "cannot read the template");
 }
 
 }  // namespace
@@ -71,9 +72,16 @@ Application& Application::instance() {
 }
 
 std::shared_ptr<Workbook> Application::openWorkbook(const std::filesystem::path& templatePath, char decimalSeparator) {
-  noteEntry();
+  WorkbookHooks hooks;
+  {
+    std::lock_guard lock(mutex_);
+    if (!programFolder_.empty()) hooks.reportsFolder = programFolder_ / kReportsFolder;
+    hooks.entryWatch = entryWatch_;
+    hooks.opener = opener_;
+  }
+  if (hooks.entryWatch) hooks.entryWatch();
   const std::string bytes = readTemplate(templatePath);
-  return std::make_shared<Workbook>(bytes, templatePath, decimalSeparator);
+  return std::make_shared<Workbook>(bytes, templatePath, decimalSeparator, std::move(hooks));
 }
 
 void Application::setProgramFolder(const std::filesystem::path& folder) {
@@ -85,7 +93,8 @@ std::filesystem::path Application::programFolder() const { return copiedUnder(mu
 
 std::filesystem::path Application::reportsFolder() const {
   const std::filesystem::path folder = programFolder();
-  if (folder.empty()) throw AutomationError("no program folder to store reports in");
+  if (folder.empty())
+    throw AutomationError(AutomationError::Kind::FolderFailed, {}, "no program folder to store reports in");
   return folder / kReportsFolder;
 }
 
@@ -110,12 +119,7 @@ void Application::notifyNotOpened(const std::filesystem::path& file) const {
 
 void Application::setEntryWatch(EntryWatch watch) {
   std::lock_guard lock(mutex_);
-  watched_ = static_cast<bool>(watch);
   entryWatch_ = std::move(watch);
-}
-
-void Application::callEntryWatch() const {
-  if (const EntryWatch watch = copiedUnder(mutex_, entryWatch_)) watch();
 }
 
 }  // namespace zel::automation

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,12 +49,10 @@ class Application {
   void notifyNotOpened(const std::filesystem::path& file) const;
 
   // Called on every entry into a workbook (opened, a worksheet selected, a range written, stored), on the
-  // thread that enters, to see where reports do their work; none by default.
+  // thread that enters, to see where reports do their work; none by default. A workbook takes the watch, the
+  // reports folder and the opener that are set when it is opened.
   using EntryWatch = std::function<void()>;
   void setEntryWatch(EntryWatch watch);
-  void noteEntry() const {
-    if (watched_.load(std::memory_order_relaxed)) callEntryWatch();
-  }
 
  private:
   Application();
@@ -65,9 +62,6 @@ class Application {
   Opener opener_;
   NotOpenedHandler notOpened_;
   EntryWatch entryWatch_;
-  std::atomic<bool> watched_ = false;
-
-  void callEntryWatch() const;
 };
 
 }  // namespace zel::automation

@@ -29,8 +29,7 @@ void SharedStrings::open(std::string partName, const std::string* xml, std::size
   }
   parseXmlPart(document_, *xml, partName_, memoryBudget);
   const std::string_view root = document_.document_element().name();
-  if (localName(root) != "sst")
-    throw AutomationError("package part " + partName_ + " is not a table of shared strings");
+  if (localName(root) != "sst") throw damagedPart(partName_, "is not a table of shared strings");
   prefix_ = root.substr(0, root.size() - 3);
   const std::string item = prefix_ + "si";
   for (pugi::xml_node node = document_.document_element().child(item.c_str()); node;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "reports/automation/sheet_data.h"
+#include "reports/automation/xml_pieces.h"
 
 namespace zel::automation {
 

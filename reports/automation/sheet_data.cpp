@@ -38,8 +38,15 @@ Cell SheetData::templateCell(std::uint32_t column, std::uint32_t style, std::str
 SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::uint32_t style,
                                         std::string_view decimalSeparator) const {
   Content result;
-  if (const std::string* text = value.text()) {
-    if (const auto number = keepsText(style) ? std::nullopt : numberFromText(*text, decimalSeparator)) {
+  const bool keepsText = this->keepsText(style);
+  if (const TypedNumber* typed = value.typedNumber()) {
+    // Its text is made only for a cell that keeps texts; the Content is used before the next one is made.
+    if (keepsText) typedText_ = typedText(*typed);
+    result.kind = keepsText ? Cell::Kind::Text : Cell::Kind::Number;
+    result.number = typed->value;
+    result.text = keepsText ? std::string_view(typedText_) : std::string_view();
+  } else if (const std::string* text = value.text()) {
+    if (const auto number = keepsText ? std::nullopt : numberFromText(*text, decimalSeparator)) {
       result.kind = Cell::Kind::Number;
       result.number = *number;
     } else {
@@ -103,17 +110,7 @@ void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell)
   writeContent(out, {row, cell.column}, cell.style, content);
 }
 
-void SheetData::addTemplateRow(std::uint32_t row, Row content) {
-  Row& target = rows_[row];
-  if (target.cells.empty() && target.attributes.empty()) {
-    target = std::move(content);
-    return;
-  }
-  // A row that the template lists twice: its cells join the first listing's.
-  for (Cell& cell : content.cells) target.cells.push_back(std::move(cell));
-  std::stable_sort(target.cells.begin(), target.cells.end(),
-                   [](const Cell& a, const Cell& b) { return a.column < b.column; });
-}
+void SheetData::addTemplateRow(std::uint32_t row, Row content) { rows_.emplace(row, std::move(content)); }
 
 std::uint32_t SheetData::newCellStyle(const Row& row, std::uint32_t column) const {
   if (row.style) return *row.style;
@@ -163,9 +160,12 @@ const Value& SheetData::Table::at(std::uint32_t row, std::uint32_t column) const
   if (!source) return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
   if (row >= source->rows || column >= source->columns) return kEmpty;
   if (row < windowFirst || row >= windowFirst + window.rows()) {
-    constexpr std::size_t kWindowRows = 256;
-    windowFirst = row - row % kWindowRows;
-    window = ValueArray(std::min(kWindowRows, source->rows - windowFirst), source->columns);
+    // At most 256 rows, and no more cells than 256 rows of 64 columns: a wide table is made a few rows at a
+    // time as well.
+    constexpr std::size_t kWindowRows = 256, kWindowCells = kWindowRows * 64;
+    const std::size_t rows = std::clamp<std::size_t>(kWindowCells / source->columns, 1, kWindowRows);
+    windowFirst = row - row % rows;
+    window = ValueArray(std::min(rows, source->rows - windowFirst), source->columns);
     source->fill(windowFirst, window);
   }
   return window.at(row - windowFirst, column);

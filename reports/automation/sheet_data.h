@@ -11,33 +11,12 @@
 
 #include "reports/automation/cell_ref.h"
 #include "reports/automation/value.h"
+#include "reports/automation/xml_pieces.h"
 #include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
 
 class SharedStrings;
-
-// XML text made in pieces: appended to text(), and handed on once a piece is large enough.
-class XmlPieces {
- public:
-  explicit XmlPieces(const std::function<void(std::string_view)>& handOn) : handOn_(&handOn) {
-    text_.reserve(kPiece * 2);
-  }
-  std::string& text() { return text_; }
-  // Hands the text on when it has grown to a piece; called between elements.
-  void pieceDone() {
-    if (text_.size() >= kPiece) flush();
-  }
-  void flush() {
-    if (!text_.empty()) (*handOn_)(text_);
-    text_.clear();
-  }
-
- private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 18;
-  const std::function<void(std::string_view)>* handOn_;
-  std::string text_;
-};
 
 // Where a text lies in the text store of its SheetData.
 struct TextSpan {
@@ -79,6 +58,7 @@ class SheetData {
     std::uint32_t style;
   };
 
+  // A row of the template, its cells in column order, each column once; a row already held stays as it is.
   void addTemplateRow(std::uint32_t row, Row content);
   // A cell of the template, kept as its XML `element`.
   Cell templateCell(std::uint32_t column, std::uint32_t style, std::string_view element);
@@ -175,7 +155,8 @@ class SheetData {
   std::vector<ColumnStyle> columnStyles_;
   std::vector<bool> textStyles_;
   SharedStrings* sharedStrings_ = nullptr;
-  std::string texts_;  // the texts of all cells, one after the other; replaced ones stay unused
+  std::string texts_;              // the texts of all cells, one after the other; replaced ones stay unused
+  mutable std::string typedText_;  // the text of a typed number in a cell formatted as Text (contentOf)
   bool changed_ = false;
 };
 

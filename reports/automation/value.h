@@ -25,7 +25,17 @@ inline std::size_t cellTextLength(std::string_view text) {
   return units;
 }
 
-// One value for a cell: empty, a text (UTF-8), an integer or a number.
+// A number that a report shows in its general text (number_text.h) with `decimalSeparator`, as typed input:
+// a cell takes the number that the text reads as, `value`, and a cell formatted as Text the text itself. The
+// text is made only for such a cell.
+struct TypedNumber {
+  double value = 0;
+  char decimalSeparator = '.';
+
+  friend bool operator==(const TypedNumber&, const TypedNumber&) = default;
+};
+
+// One value for a cell: empty, a text (UTF-8), an integer, a number or a typed number.
 class Value {
  public:
   Value() = default;
@@ -35,16 +45,18 @@ class Value {
   Value(int integer) : data_(std::int64_t{integer}) {}
   Value(std::int64_t integer) : data_(integer) {}
   Value(double number) : data_(number) {}
+  Value(TypedNumber number) : data_(number) {}
 
   bool isEmpty() const { return std::holds_alternative<std::monostate>(data_); }
   const std::string* text() const { return std::get_if<std::string>(&data_); }
   const std::int64_t* integer() const { return std::get_if<std::int64_t>(&data_); }
   const double* number() const { return std::get_if<double>(&data_); }
+  const TypedNumber* typedNumber() const { return std::get_if<TypedNumber>(&data_); }
 
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
-  std::variant<std::monostate, std::string, std::int64_t, double> data_;
+  std::variant<std::monostate, std::string, std::int64_t, double, TypedNumber> data_;
 };
 
 // A two-dimensional array of values indexed [row][column] from 0; every element starts empty

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,14 @@ class QString;
 namespace zel::automation {
 
 class Workbook;
+
+// What the application that opens a workbook gives it for the workbook's life, so that the workbook never
+// reaches back into the application.
+struct WorkbookHooks {
+  std::filesystem::path reportsFolder;  // where store() puts the workbook; empty: nowhere
+  std::function<void()> entryWatch;     // told of every entry into the workbook, on the thread that enters
+  std::function<bool(const std::filesystem::path&)> opener;  // opens a stored workbook on the desktop
+};
 
 // A range of one worksheet, in place of Excel's Range object.
 class Range {
@@ -61,7 +69,8 @@ class Worksheet {
 class Workbook : public std::enable_shared_from_this<Workbook> {
  public:
   // `decimalSeparator` is the user's, by which texts written into cells become numbers.
-  Workbook(std::string_view packageBytes, std::filesystem::path templatePath, char decimalSeparator);
+  Workbook(std::string_view packageBytes, std::filesystem::path templatePath, char decimalSeparator,
+           WorkbookHooks hooks = {});
 
   const std::filesystem::path& templatePath() const { return templatePath_; }
   int worksheetCount() const { return document_.worksheetCount(); }
@@ -69,11 +78,11 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   Worksheet worksheet(int number);
 
   // Visible = true: stores the workbook as "<template name><n>.xlsx" in the reports folder
-  // and opens it with the desktop's default application (stored all the same when there is
-  // none). Returns the path, for the status line; `opened` (when given) tells whether an
-  // application took the file.
+  // and opens it with the desktop's opener (stored all the same when there is none). Returns the path,
+  // for the status line; `opened` (when given) tells whether an application took the file.
   std::filesystem::path show(bool* opened = nullptr);
-  // The storing half of it: the workbook stored as it would be shown; the path.
+  // The storing half of it: the workbook stored as it would be shown; the path. AutomationError as
+  // storeNumbered says, FolderFailed without a reports folder.
   std::filesystem::path store();
 
   // The workbook as .xlsx bytes.
@@ -82,9 +91,16 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::string_view decimalSeparator() const { return decimalSeparator_; }
 
  private:
+  friend class Range;
+  friend class Worksheet;
+  void noteEntry() const {
+    if (hooks_.entryWatch) hooks_.entryWatch();
+  }
+
   std::filesystem::path templatePath_;
   std::string decimalSeparator_;
   WorkbookDocument document_;
+  WorkbookHooks hooks_;
 };
 
 // A cell text from a window text.

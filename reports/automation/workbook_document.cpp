@@ -60,11 +60,9 @@ WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source
     removeCalculationChain();
     requestFullCalculation();
   } catch (const AutomationError& e) {
-    throw AutomationError(error(e.what()));
+    throw e.inTemplate(source_);
   }
 }
-
-std::string WorkbookDocument::error(std::string_view what) const { return source_ + ": " + std::string(what); }
 
 void WorkbookDocument::readMainPart() {
   pugi::xml_document relationships;
@@ -175,9 +173,10 @@ void WorkbookDocument::requestFullCalculation() {
 
 WorksheetPart& WorkbookDocument::worksheet(int number) {
   if (number < 1 || number > worksheetCount())
-    throw AutomationError(AutomationError::Kind::NoWorksheet, std::to_string(number),
-                          error("no worksheet " + std::to_string(number) + " (the workbook has " +
-                                std::to_string(worksheetCount()) + ")"));
+    throw AutomationError(
+        AutomationError::Kind::NoWorksheet, std::to_string(number),
+        "no worksheet " + std::to_string(number) + " (the workbook has " + std::to_string(worksheetCount()) + ")")
+        .inTemplate(source_);
   const std::string& name = worksheetParts_[static_cast<std::size_t>(number - 1)];
   if (const auto found = loaded_.find(name); found != loaded_.end()) return *found->second;
   try {
@@ -186,7 +185,7 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
     part->data().setSharedStrings(&sharedStrings_);
     return *loaded_.emplace(name, std::move(part)).first->second;
   } catch (const AutomationError& e) {
-    throw AutomationError(error(e.what()));
+    throw e.inTemplate(source_);
   }
 }
 
@@ -204,15 +203,11 @@ void WorkbookDocument::save(ByteSink& sink) {
     if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas())
-      written.emplace(part.partName(), [&part](const PartPiece& handOn) { part.write(handOn); });
+      written.emplace(part.partName(), [&part](XmlPieces& out) { part.write(out); });
   }
   if (sharedStrings_.changed()) {
     if (!package_.contains(sharedStrings_.partName())) package_.set(sharedStrings_.partName(), {});
-    written.emplace(sharedStrings_.partName(), [this](const PartPiece& handOn) {
-      XmlPieces out(handOn);
-      sharedStrings_.write(out);
-      out.flush();
-    });
+    written.emplace(sharedStrings_.partName(), [this](XmlPieces& out) { sharedStrings_.write(out); });
   }
   package_.write(sink, written);
 }

@@ -44,7 +44,6 @@ class WorkbookDocument {
   void readTextStyles();
   void readSharedStrings();
   void addSharedStringsPart();
-  std::string error(std::string_view what) const;
 
   std::string source_;
   ZipPackage package_;

@@ -1,5 +1,6 @@
 #include "reports/automation/worksheet_part.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -38,8 +39,7 @@ WorksheetPart::WorksheetPart(const std::string& xml, std::string partName, std::
     : partName_(std::move(partName)) {
   parseXmlPart(document_, xml, partName_, memoryBudget);
   const pugi::xml_node root = document_.document_element();
-  if (std::strcmp(root.name(), "worksheet") != 0)
-    throw AutomationError("package part " + partName_ + " is not a worksheet");
+  if (std::strcmp(root.name(), "worksheet") != 0) throw damagedPart(partName_, "is not a worksheet");
   readColumnStyles();
   readRows(requiredChild(root, "sheetData", partName_));
 }
@@ -60,9 +60,9 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
   for (pugi::xml_node rowNode = sheetData.child("row"); rowNode; rowNode = rowNode.next_sibling("row")) {
     const auto number = unsignedAttribute(rowNode, "r");
     if (number && (*number < 1 || *number > kMaxRows))
-      throw AutomationError("package part " + partName_ + ": row number " + rowNode.attribute("r").value());
+      throw damagedPart(partName_, std::string("has a row numbered ") + rowNode.attribute("r").value());
     const std::uint32_t r = number ? *number - 1 : nextRow;
-    if (r >= kMaxRows) throw AutomationError("package part " + partName_ + ": too many rows");
+    if (r >= kMaxRows) throw damagedPart(partName_, "has too many rows");
     nextRow = r + 1;
     Row row;
     for (const pugi::xml_attribute a : rowNode.attributes())
@@ -73,9 +73,9 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
     for (pugi::xml_node c = rowNode.child("c"); c; c = c.next_sibling("c")) {
       const auto ref = parseCellName(c.attribute("r").value());
       if (ref && ref->row != r)
-        throw AutomationError("package part " + partName_ + ": cell " + c.attribute("r").value() + " outside its row");
+        throw damagedPart(partName_, std::string("has cell ") + c.attribute("r").value() + " outside its row");
       const std::uint32_t column = ref ? ref->column : nextColumn;
-      if (column >= kMaxColumns) throw AutomationError("package part " + partName_ + ": too many columns");
+      if (column >= kMaxColumns) throw damagedPart(partName_, "has too many columns");
       nextColumn = column + 1;
       if (c.child("f")) {
         dropFormulaResult(c);
@@ -89,9 +89,20 @@ void WorksheetPart::readRows(pugi::xml_node sheetData) {
       appendNodeText(element, c);
       row.cells.push_back(data_.templateCell(column, unsignedAttribute(c, "s").value_or(0), element));
     }
+    putInColumnOrder(row.cells, r);
+    if (data_.rows().contains(r)) throw damagedPart(partName_, "gives row " + std::to_string(r + 1) + " twice");
     data_.addTemplateRow(r, std::move(row));
   }
   while (sheetData.first_child()) sheetData.remove_child(sheetData.first_child());
+}
+
+// Spreadsheet programs may write a row's cells in any order; the cells of a row are kept by column.
+void WorksheetPart::putInColumnOrder(std::vector<Cell>& cells, std::uint32_t row) const {
+  const auto byColumn = [](const Cell& a, const Cell& b) { return a.column < b.column; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byColumn)) std::sort(cells.begin(), cells.end(), byColumn);
+  const auto twice =
+      std::adjacent_find(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column == b.column; });
+  if (twice != cells.end()) throw damagedPart(partName_, "gives cell " + cellName({row, twice->column}) + " twice");
 }
 
 void WorksheetPart::updateDimension() {
@@ -103,9 +114,8 @@ void WorksheetPart::updateDimension() {
   ref.set_value(used ? rangeName(*used).c_str() : "A1");
 }
 
-void WorksheetPart::write(const PartPiece& handOn) {
+void WorksheetPart::write(XmlPieces& out) {
   updateDimension();
-  XmlPieces out(handOn);
   out.text() += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_declaration) continue;
@@ -128,13 +138,17 @@ void WorksheetPart::write(const PartPiece& handOn) {
     out.text() += node.name();
     out.text() += '>';
   }
-  out.flush();
 }
 
 std::string WorksheetPart::text() {
-  std::string all;
-  write([&](std::string_view piece) { all += piece; });
-  return all;
+  // All in one piece.
+  struct Whole final : XmlPieces {
+    Whole() : XmlPieces(std::string::npos) { setText(all); }
+    void takePiece() override {}
+    std::string all;
+  } whole;
+  write(whole);
+  return std::move(whole.all);
 }
 
 }  // namespace zel::automation

@@ -25,14 +25,15 @@ class WorksheetPart {
   bool hasFormulas() const { return hasFormulas_; }
 
   // The worksheet as XML: everything outside <sheetData> as the template had it (the dimension
-  // brought up to the cells it now holds), then the rows; handed to `handOn` in pieces of some
-  // hundred KB as they are made, so that a large sheet is never held whole.
-  void write(const PartPiece& handOn);
+  // brought up to the cells it now holds), then the rows; made into `out` a piece at a time, so that
+  // a large sheet is never held whole.
+  void write(XmlPieces& out);
   std::string text();  // all of it at once
 
  private:
   void readColumnStyles();
   void readRows(pugi::xml_node sheetData);
+  void putInColumnOrder(std::vector<Cell>& cells, std::uint32_t row) const;
   void updateDimension();
 
   std::string partName_;

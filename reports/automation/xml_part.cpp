@@ -93,6 +93,11 @@ void appendElementStart(std::string& out, pugi::xml_node node) {
   out += '>';
 }
 
+AutomationError damagedPart(std::string_view part, const std::string& what) {
+  return AutomationError(AutomationError::Kind::TemplateDamaged, std::string(part),
+                         "package part " + std::string(part) + " " + what);
+}
+
 void parseXmlPart(pugi::xml_document& document, const std::string& data, std::string_view name,
                   std::size_t& memoryBudget) {
   installXmlAllocator();
@@ -103,18 +108,17 @@ void parseXmlPart(pugi::xml_document& document, const std::string& data, std::st
   }
   if (result.status == pugi::status_out_of_memory) {
     document.reset();
-    throw AutomationError("package part " + std::string(name) + " too large: its XML needs more memory than a " +
-                          "workbook may take");
+    throw AutomationError(
+        AutomationError::Kind::PartTooLarge, std::string(name),
+        "package part " + std::string(name) + " too large: its XML needs more memory than a " + "workbook may take");
   }
   if (!result)
-    throw AutomationError("package part " + std::string(name) + " is not XML: " + result.description() + " at offset " +
-                          std::to_string(result.offset));
-  if (!document.document_element())
-    throw AutomationError("package part " + std::string(name) + " is not XML: no element");
+    throw damagedPart(
+        name, std::string("is not XML: ") + result.description() + " at offset " + std::to_string(result.offset));
+  if (!document.document_element()) throw damagedPart(name, "is not XML: no element");
   if (nestingDepth(document, kMaxXmlDepth) > kMaxXmlDepth) {
     document.reset();
-    throw AutomationError("package part " + std::string(name) + " nests its elements more than " +
-                          std::to_string(kMaxXmlDepth) + " deep");
+    throw damagedPart(name, "nests its elements more than " + std::to_string(kMaxXmlDepth) + " deep");
   }
 }
 
@@ -127,7 +131,7 @@ std::string xmlPartText(const pugi::xml_document& document) {
 
 pugi::xml_node requiredChild(pugi::xml_node parent, const char* name, std::string_view part) {
   pugi::xml_node child = parent.child(name);
-  if (!child) throw AutomationError("package part " + std::string(part) + " has no <" + name + ">");
+  if (!child) throw damagedPart(part, "has no <" + std::string(name) + ">");
   return child;
 }
 

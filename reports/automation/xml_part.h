@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "reports/automation/error.h"
+
 namespace zel::automation {
 
 // Elements nested deeper than this are refused: no workbook part needs more, and some of pugixml's
@@ -27,6 +29,9 @@ void appendNodeText(std::string& out, pugi::xml_node node);
 // The start tag of element `node` with its attributes, appended to `out`: its content and end tag are the
 // caller's to write.
 void appendElementStart(std::string& out, pugi::xml_node node);
+
+// The fault of a package part that is damaged: `what` (lower case, after the part's name).
+AutomationError damagedPart(std::string_view part, const std::string& what);
 
 // The first child element of `parent` named `name`, AutomationError naming `part` when missing.
 pugi::xml_node requiredChild(pugi::xml_node parent, const char* name, std::string_view part);

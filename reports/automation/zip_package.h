@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/automation/byte_sink.h"
+#include "reports/automation/xml_pieces.h"
+
 namespace zel::automation {
 
 // Limits on what a package may unpack to and on the memory its XML parts may take once parsed; a
@@ -17,38 +20,13 @@ namespace zel::automation {
 struct PackageLimits {
   std::size_t maxParts = 10000;
   std::size_t maxPartSize = std::size_t{64} << 20;
-  std::size_t maxTotalSize = std::size_t{128} << 20;
+  std::size_t maxTotalSize = std::size_t{128} << 20;  // all parts unpacked, and the deflated bytes kept with them
   std::size_t maxXmlMemory = std::size_t{512} << 20;
 };
 
-// Where the bytes of a package go, in order: a file, or a string. The header of a part is written before
-// its data and filled in once the data is known, with writeAt.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-  // Overwrites bytes already written, from `offset`.
-  virtual void writeAt(std::uint64_t offset, std::string_view bytes) = 0;
-  virtual std::uint64_t size() const = 0;
-};
-
-class StringSink final : public ByteSink {
- public:
-  void write(std::string_view bytes) override { bytes_ += bytes; }
-  void writeAt(std::uint64_t offset, std::string_view bytes) override {
-    bytes_.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
-  }
-  std::uint64_t size() const override { return bytes_.size(); }
-  std::string take() { return std::move(bytes_); }
-
- private:
-  std::string bytes_;
-};
-
-// A part whose bytes are made while the package is written: `produce` hands them to `handOn` piece by piece,
-// so that the part is never held whole.
-using PartPiece = std::function<void(std::string_view)>;
-using PartProducer = std::function<void(const PartPiece& handOn)>;
+// A part whose text is made while the package is written: `produce` makes it into the XmlPieces it is
+// given, so that the part is never held whole.
+using PartProducer = std::function<void(XmlPieces& out)>;
 
 // How hard parts are deflated: parts of `largePartSize` bytes or more, and the parts that are produced
 // while writing, at `largeLevel`, the rest at `smallLevel` (1 fastest to 9 smallest). Neither is above
@@ -64,7 +42,7 @@ struct CompressionLevels {
 class ZipPackage {
  public:
   // Reads a package from the bytes of a zip file; AutomationError when it is not one, is
-  // damaged or encrypted, or exceeds `limits`.
+  // damaged (parts among them that share bytes or lie outside the file) or encrypted, or exceeds `limits`.
   static ZipPackage read(std::string_view zipBytes, const PackageLimits& limits = {});
 
   bool contains(std::string_view name) const { return find(name) != nullptr; }
@@ -86,7 +64,7 @@ class ZipPackage {
   struct Stored {
     std::uint16_t method = 0;  // stored (0) or deflated (8)
     std::uint32_t crc = 0;
-    std::string bytes;
+    std::string bytes;  // deflated; a stored part's bytes are its data
   };
   struct Part {
     std::string name;

@@ -23,9 +23,9 @@ void claimTable(ReportContext& context, std::string_view from, std::string_view 
   claimRange(context, context.lineIndex, -1, from, to, cells, cells * kRenderedTextBytes);
 }
 
-std::vector<std::int32_t> goodSlots(const ReportContext& context, const formats::Ring& ring, std::int32_t start) {
+std::vector<std::int32_t> goodSlots(const formats::Ring& ring, std::span<const std::uint8_t> data, std::int32_t start) {
   std::vector<std::int32_t> slots;
-  formats::visitGoodRecords(ring, context.data, start, [&](std::int32_t slot, std::int32_t) { slots.push_back(slot); });
+  formats::visitGoodRecords(ring, data, start, [&](std::int32_t slot, std::int32_t) { slots.push_back(slot); });
   return slots;
 }
 
@@ -44,13 +44,21 @@ void fillColumns(automation::ValueArray& table, std::int32_t row, const Record& 
     const auto column = static_cast<std::size_t>(c.column);
     switch (c.kind) {
       case ColumnKind::Scaled:
-        table.at(r, column) = generalFloatText(record.s16(c.offset) * c.factor, decimalSeparator);
+        table.at(r, column) = generalFloatValue(record.s16(c.offset) * c.factor, decimalSeparator);
         break;
       case ColumnKind::ScaledUnsigned:
-        table.at(r, column) = generalFloatText(record.u16(c.offset) * c.factor, decimalSeparator);
+        table.at(r, column) = generalFloatValue(record.u16(c.offset) * c.factor, decimalSeparator);
         break;
-      case ColumnKind::Short: table.at(r, column) = decimalText(record.s16(c.offset)); break;
-      case ColumnKind::Byte: table.at(r, column) = decimalText(record.u8(c.offset)); break;
+      case ColumnKind::Short: table.at(r, column) = wholeNumberValue(record.s16(c.offset), decimalSeparator); break;
+      case ColumnKind::Byte: table.at(r, column) = wholeNumberValue(record.u8(c.offset), decimalSeparator); break;
+      case ColumnKind::Nibbles:
+        table.at(r, column) = wholeNumberValue(record.u8(c.offset) >> 4, decimalSeparator);
+        table.at(r, column + 1) = wholeNumberValue(record.u8(c.offset) & 0x0F, decimalSeparator);
+        break;
+      case ColumnKind::Tenths10:
+        table.at(r, column) =
+            generalFloatValue((record.u8(c.offset) + 256 * (record.u8(c.offset + 1) & 3)) / 10.0, decimalSeparator);
+        break;
       case ColumnKind::Flags: putFlagBits(table, r, column, record.u8(c.offset)); break;
     }
   }

@@ -61,12 +61,16 @@ void claimTable(ReportContext& context, std::string_view from, std::string_view 
 std::string bcdDate(const Record& record, std::int32_t day, std::int32_t month, std::int32_t year);
 std::string bcdTime(const Record& record, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
 
-// How a column shows record bytes.
+// How a column shows record bytes. Every column but the flags holds a number as its text is typed
+// (generalFloatValue, wholeNumberValue).
 enum class ColumnKind {
   Scaled,          // signed 16-bit value × factor, the general float text
   ScaledUnsigned,  // unsigned 16-bit value × factor, the general float text
   Short,           // signed 16-bit value, decimal text
   Byte,            // unsigned byte, decimal text 0 to 255
+  Nibbles,         // one byte as two decimal texts in two columns, the high half first
+  Tenths10,        // a byte and the low two bits of the byte after it as a 10-bit value in tenths, the general
+                   // float text
   Flags,           // one byte as eight integer columns, bit 7 first
 };
 
@@ -86,26 +90,41 @@ inline Record recordAt(std::span<const std::uint8_t> data, const formats::Ring& 
   return Record(data, ring.records.offsetOf(slot), ring.records.size);
 }
 
-// The slots of the good records of `ring` in the data, in the order of a visit from `start` (see
-// formats::visitRing): each record's checksum checked once.
-std::vector<std::int32_t> goodSlots(const ReportContext& context, const formats::Ring& ring, std::int32_t start);
+// The slots of the good records of `ring` in `data`, visited from `start`, in the order of their rows.
+std::vector<std::int32_t> goodSlots(const formats::Ring& ring, std::span<const std::uint8_t> data, std::int32_t start);
 
-// The table of `rows` and `columns` whose rows are the records of `ring` in the `slots` that a visit found
-// good, as its source: fillRow(window, record, row, tableRow) for each record whose row lies in the window
-// (`row` counted in the window, `tableRow` in the table). The source keeps its own copy of the data and of the
-// slots, and `fillRow` by value; it checks no checksum again.
+// The table of `rows` and `columns` whose row k is made from the record in slot `slots[k]` (the rows past the
+// slots stay empty), as its source: fillRow(window, data, slot, row, tableRow) for each row in the window
+// (`row` counted in the window, `tableRow` in the table). The records are found once, by whoever gives the
+// slots; the source keeps its own copy of the data and of the slots, and `fillRow` is kept by value.
 template <class FillRow>
-automation::TableSource ringTable(const ReportContext& context, const formats::Ring& ring,
-                                  std::vector<std::int32_t> slots, std::size_t rows, std::size_t columns,
-                                  FillRow fillRow) {
-  auto data = std::make_shared<const std::vector<std::uint8_t>>(context.data.begin(), context.data.end());
-  auto good = std::make_shared<const std::vector<std::int32_t>>(std::move(slots));
-  return {rows, columns, [data, good, ring = &ring, fillRow](std::size_t first, automation::ValueArray& window) {
-            const std::size_t last = std::min(good->size(), first + window.rows());
-            for (std::size_t r = first; r < last; ++r)
-              fillRow(window, recordAt(*data, *ring, (*good)[r]), static_cast<std::int32_t>(r - first),
-                      static_cast<std::int32_t>(r));
+automation::TableSource slotTable(std::span<const std::uint8_t> data, std::vector<std::int32_t> slots, std::size_t rows,
+                                  std::size_t columns, FillRow fillRow) {
+  struct Held {
+    std::vector<std::uint8_t> data;
+    std::vector<std::int32_t> slots;
+  };
+  auto held = std::make_shared<const Held>(Held{{data.begin(), data.end()}, std::move(slots)});
+  return {rows, columns, [held, fillRow](std::size_t first, automation::ValueArray& window) {
+            const std::size_t last = std::min(held->slots.size(), first + window.rows());
+            for (std::size_t r = first; r < last; ++r) {
+              fillRow(window, std::span<const std::uint8_t>(held->data), held->slots[r],
+                      static_cast<std::int32_t>(r - first), static_cast<std::int32_t>(r));
+            }
           }};
+}
+
+// The table of `rows` and `columns` whose rows are the good records of `ring` in the data, visited from
+// `start`, as its source: fillRow(window, record, row, tableRow) for each record whose row lies in the
+// window (`row` counted in the window, `tableRow` in the table). The good records are found here, once.
+template <class FillRow>
+automation::TableSource ringTable(const ReportContext& context, const formats::Ring& ring, std::int32_t start,
+                                  std::size_t rows, std::size_t columns, FillRow fillRow) {
+  return slotTable(context.data, goodSlots(ring, context.data, start), rows, columns,
+                   [ring = &ring, fillRow](automation::ValueArray& window, std::span<const std::uint8_t> data,
+                                           std::int32_t slot, std::int32_t row, std::int32_t tableRow) {
+                     fillRow(window, recordAt(data, *ring, slot), row, tableRow);
+                   });
 }
 
 }  // namespace zel::reports::fixed

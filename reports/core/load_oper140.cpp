@@ -74,20 +74,17 @@ std::optional<Stamp> stampOf(const Record& record, local_seconds now) {
 }
 
 constexpr Column kColumns[] = {
-    {ColumnKind::Scaled, 5, 2, 0.01}, {ColumnKind::Scaled, 13, 3, 0.01}, {ColumnKind::Scaled, 11, 4, 0.1},
-    {ColumnKind::Scaled, 9, 5, 0.1},  {ColumnKind::Scaled, 15, 6, 0.01}, {ColumnKind::Byte, 21, 7},
-    {ColumnKind::Flags, 17, 8},       {ColumnKind::Flags, 18, 16},       {ColumnKind::Flags, 20, 24},
+    {ColumnKind::Tenths10, 7, 1},     {ColumnKind::Scaled, 5, 2, 0.01}, {ColumnKind::Scaled, 13, 3, 0.01},
+    {ColumnKind::Scaled, 11, 4, 0.1}, {ColumnKind::Scaled, 9, 5, 0.1},  {ColumnKind::Scaled, 15, 6, 0.01},
+    {ColumnKind::Byte, 21, 7},        {ColumnKind::Flags, 17, 8},       {ColumnKind::Flags, 18, 16},
+    {ColumnKind::Flags, 20, 24},      {ColumnKind::Nibbles, 19, 32},
 };
 
 void fillRow(ValueArray& values, std::int32_t row, const Record& record, const Stamp& stamp, char separator) {
   const auto r = static_cast<std::size_t>(row);
   values.at(r, 0) = stamp.text;
-  values.at(r, 1) = generalFloatText((record.u8(7) + 256 * (record.u8(8) & 3)) / 10.0, separator);
   fillColumns(values, row, record, kColumns, separator);
-  const std::uint8_t nibbles = record.u8(19), digits = record.u8(22);
-  values.at(r, 32) = decimalText(nibbles >> 4);
-  values.at(r, 33) = decimalText(nibbles & 0x0F);
-  values.at(r, 34) = maskedBcdText(digits, 0xF0);
+  values.at(r, 34) = maskedBcdText(record.u8(22), 0xF0);
 }
 
 }  // namespace

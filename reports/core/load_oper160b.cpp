@@ -65,7 +65,7 @@ void loadOverloads(ReportContext& context) {
   const char separator = context.decimalSeparator;
   context.out.writeTable(
       "A5", "D3204",
-      ringTable(context, slots, goodSlots(context, slots, 0), rows, 4,
+      ringTable(context, slots, 0, rows, 4,
                 [separator](ValueArray& values, const Record& record, std::int32_t row, std::int32_t) {
                   values.at(static_cast<std::size_t>(row), 0) = bcdDate(record, 5, 6, 7);
                   fillColumns(values, row, record, kOverloadColumns, separator);
@@ -96,7 +96,7 @@ void loadOperative(ReportContext& context) {
   const std::int32_t start = formats::startSlot(operative, context.data);
   const char separator = context.decimalSeparator;
   auto table =
-      ringTable(context, operative, goodSlots(context, operative, start), rows, 76,
+      ringTable(context, operative, start, rows, 76,
                 [separator](ValueArray& values, const Record& record, std::int32_t row, std::int32_t tableRow) {
                   const auto r = static_cast<std::size_t>(row);
                   values.at(r, 0) = tableRow;

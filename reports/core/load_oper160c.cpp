@@ -76,9 +76,10 @@ void loadTable(ReportContext& context, const Table& table, formats::RingId id, F
       [&](std::int32_t slot, std::int32_t) { good.push_back(slot); });
   showStatus(context, kToExcel, 0);
   context.out.writeTable(table.from, table.to,
-                         ringTable(context, ring, std::move(good), rows, table.columns,
-                                   [fill](ValueArray& values, const Record& record, std::int32_t row, std::int32_t) {
-                                     fill(values, record, row);
+                         slotTable(context.data, std::move(good), rows, table.columns,
+                                   [fill, ring = &ring](ValueArray& values, std::span<const std::uint8_t> data,
+                                                        std::int32_t slot, std::int32_t row, std::int32_t) {
+                                     fill(values, recordAt(data, *ring, slot), row);
                                    }));
 }
 

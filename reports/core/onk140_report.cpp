@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "formats/byte_view.h"
 #include "formats/image_identification.h"
 #include "formats/memory_maps.h"
 #include "formats/recorder_file.h"
 #include "formats/rings.h"
+#include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
 
 namespace zel::reports {
@@ -17,9 +19,8 @@ namespace {
 
 using automation::Value;
 
-constexpr std::int64_t kImage = formats::kBinImageOffset;  // file offset of image byte 0
-constexpr std::int64_t kBank1 = formats::kBankShift140;    // image offset of bank 1's copy of the long-term blocks
-constexpr std::size_t kColumns = 36;                       // A to AJ
+constexpr std::int64_t kBank1 = formats::kBankShift140;  // image offset of bank 1's copy of the long-term blocks
+constexpr std::size_t kColumns = 36;                     // A to AJ
 
 // The header texts of the Windows layout that the report shows, in file order; the second limiter number
 // is not shown.
@@ -38,22 +39,27 @@ constexpr std::array<HeaderText, 7> kHeaderTexts{{
     {formats::plDiagnosticDate, "I14"},
 }};
 
-struct Counter {
-  std::int64_t image;  // image offset in bank 0
-  const char* cell;
-  bool hours;  // minutes shown as hours:minutes:00
+// A long-term value that both banks keep: the report shows the larger of the two.
+enum class LongTermKind {
+  Minutes,  // unsigned 24-bit minutes, shown as hours:minutes:00
+  Count,    // unsigned 24-bit count, an integer
+  Load,     // unsigned 24.16 fixed point, rounded once to single precision
 };
 
-constexpr std::array<Counter, 7> kCounters{{
-    {4, "I24", true},
-    {7, "I25", true},
-    {11, "G32", false},
-    {14, "G33", false},
-    {17, "G34", false},
-    {20, "G35", false},
-    {23, "G36", false},
-}};
+struct LongTermField {
+  LongTermKind kind;
+  std::int64_t image;  // image offset in bank 0
+  const char* cell;
+};
 
+constexpr LongTermField kLongTerm[] = {
+    {LongTermKind::Minutes, 4, "I24"}, {LongTermKind::Minutes, 7, "I25"}, {LongTermKind::Count, 11, "G32"},
+    {LongTermKind::Count, 14, "G33"},  {LongTermKind::Count, 17, "G34"},  {LongTermKind::Count, 20, "G35"},
+    {LongTermKind::Count, 23, "G36"},  {LongTermKind::Load, 26, "I23"},
+};
+
+// A limit of the limiter: a signed 16-bit value over `divisor`, shown with its unit when its bit of the flag
+// byte is set.
 struct Limit {
   std::int64_t image;
   int flagBit;
@@ -63,13 +69,21 @@ struct Limit {
   const char* cell;
 };
 
-constexpr std::array<Limit, 5> kLimits{{
-    {32, 0, 10.0f, 1, " град.", "G44"},
-    {34, 1, 10.0f, 1, " град.", "G45"},
-    {36, 2, 100.0f, 2, " м.", "G46"},
-    {38, 2, 10.0f, 1, " град.", "G47"},
-    {40, 3, 100.0f, 2, " м.", "G48"},
-}};
+constexpr std::int64_t kLimitFlags = 42;  // image offset of the limits' flag byte
+constexpr Limit kLimits[] = {
+    {32, 0, 10.0f, 1, " град.", "G44"}, {34, 1, 10.0f, 1, " град.", "G45"}, {36, 2, 100.0f, 2, " м.", "G46"},
+    {38, 2, 10.0f, 1, " град.", "G47"}, {40, 3, 100.0f, 2, " м.", "G48"},
+};
+
+// The columns of an operative record (A7 on): A is the row number, B the time, AJ the error code.
+constexpr fixed::Column kRecordColumns[] = {
+    {fixed::ColumnKind::Tenths10, 4, 2},      {fixed::ColumnKind::Scaled, 2, 3, 0.01},
+    {fixed::ColumnKind::Scaled, 10, 4, 0.01}, {fixed::ColumnKind::Scaled, 8, 5, 0.1},
+    {fixed::ColumnKind::Scaled, 6, 6, 0.1},   {fixed::ColumnKind::Scaled, 12, 7, 0.01},
+    {fixed::ColumnKind::Byte, 18, 8},         {fixed::ColumnKind::Flags, 14, 9},
+    {fixed::ColumnKind::Flags, 15, 17},       {fixed::ColumnKind::Flags, 17, 25},
+    {fixed::ColumnKind::Nibbles, 16, 33},
+};
 
 // The image behind the file's header; empty when the file ends before it.
 std::span<const std::uint8_t> imageOf(std::span<const std::uint8_t> file) {
@@ -78,82 +92,70 @@ std::span<const std::uint8_t> imageOf(std::span<const std::uint8_t> file) {
 
 void write(ReportOutput& out, const char* cell, Value value) { out.writeCell(cell, cell, std::move(value)); }
 
-// The 24.16 fixed-point value of one bank, computed exactly and rounded once to single precision.
-float fixed2416(formats::ByteView bytes, std::int64_t offset) {
-  const double value = bytes.u8(offset + 4) * 65536.0 + bytes.u8(offset + 3) * 256.0 + bytes.u8(offset + 2) +
-                       bytes.u8(offset + 1) / 256.0 + bytes.u8(offset) / 65536.0;
-  return static_cast<float>(value);
+Value longTermValue(const LongTermField& field, formats::ByteView image) {
+  const std::int64_t banks[] = {field.image, kBank1 + field.image};
+  if (field.kind == LongTermKind::Load) {
+    const auto load = [&](std::int64_t at) { return static_cast<float>(image.fixed2416(at)); };
+    return Value(static_cast<double>(std::max(load(banks[0]), load(banks[1]))));
+  }
+  const std::uint32_t value = std::max(image.u24(banks[0]), image.u24(banks[1]));
+  if (field.kind == LongTermKind::Count) return Value(static_cast<std::int64_t>(value));
+  return Value(decimalText(value / 60) + ":" + decimalText(value % 60) + ":00");
 }
 
-void fillRow(automation::ValueArray& rows, std::size_t r, formats::ByteView bytes, std::int64_t at, char separator) {
-  const auto number = [&](double value) { return Value(generalFloatText(value, separator)); };
-  const std::string seconds = twoDigitText(static_cast<std::uint32_t>(bytes.u8(at + 5) >> 2));
-  std::string codeText = maskedBcdText(bytes.u8(at + 19), 0xF0);
+void fillRow(automation::ValueArray& rows, std::int32_t row, std::int32_t tableRow, const fixed::Record& record,
+             char separator) {
+  const auto r = static_cast<std::size_t>(row);
+  std::string codeText = maskedBcdText(record.u8(19), 0xF0);
   if (codeText != "00") codeText.insert(0, "Е");
-  rows.at(r, 0) = Value(static_cast<std::int64_t>(r));
-  rows.at(r, 1) = Value(hexText(bytes.u8(at + 1)) + ":" + hexText(bytes.u8(at)) + ":" + seconds);
-  rows.at(r, 2) = number((bytes.u8(at + 4) + (bytes.u8(at + 5) & 3) * 256) / 10.0);
-  rows.at(r, 3) = number(bytes.s16(at + 2) * 0.01);
-  rows.at(r, 4) = number(bytes.s16(at + 10) * 0.01);
-  rows.at(r, 5) = number(bytes.s16(at + 8) * 0.1);
-  rows.at(r, 6) = number(bytes.s16(at + 6) * 0.1);
-  rows.at(r, 7) = number(bytes.s16(at + 12) * 0.01);
-  rows.at(r, 8) = Value(decimalText(bytes.u8(at + 18)));
-  putFlagBits(rows, r, 9, bytes.u8(at + 14));
-  putFlagBits(rows, r, 17, bytes.u8(at + 15));
-  putFlagBits(rows, r, 25, bytes.u8(at + 17));
-  rows.at(r, 33) = Value(decimalText(bytes.u8(at + 16) >> 4));
-  rows.at(r, 34) = Value(decimalText(bytes.u8(at + 16) & 0x0F));
+  rows.at(r, 0) = Value(static_cast<std::int64_t>(tableRow));
+  rows.at(r, 1) = Value(hexText(record.u8(1)) + ":" + hexText(record.u8(0)) + ":" +
+                        twoDigitText(static_cast<std::uint32_t>(record.u8(5) >> 2)));
+  fixed::fillColumns(rows, row, record, kRecordColumns, separator);
   rows.at(r, 35) = Value(codeText);
 }
 
 }  // namespace
 
 void LoadLongTermInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
-  const formats::ByteView bytes(file);
+  const formats::ByteView image(imageOf(file));
   out.selectSheet(1);
   const auto header = formats::readRecorderFile(file, formats::RecorderFormat::Bin140Win, {});
   for (const auto& [line, cell] : kHeaderTexts) write(out, cell, Value(header.lines[line].value_or("")));
   write(out, "I13", Value(formats::installDateText140(imageOf(file))));
-  for (const Counter& counter : kCounters) {
-    const std::uint32_t value = std::max(bytes.u24(kImage + counter.image), bytes.u24(kImage + kBank1 + counter.image));
-    if (counter.hours) {
-      write(out, counter.cell, Value(decimalText(value / 60) + ":" + decimalText(value % 60) + ":00"));
-    } else {
-      write(out, counter.cell, Value(static_cast<std::int64_t>(value)));
-    }
-  }
-  const float load = std::max(fixed2416(bytes, kImage + 26), fixed2416(bytes, kImage + kBank1 + 26));
-  write(out, "I23", Value(static_cast<double>(load)));
-  const std::uint8_t flags = bytes.u8(kImage + 42);
+  for (const LongTermField& field : kLongTerm) write(out, field.cell, longTermValue(field, image));
+  const std::uint8_t flags = image.u8(kLimitFlags);
   for (const Limit& limit : kLimits) {
     if ((flags >> limit.flagBit & 1) == 0) continue;
-    const float value = static_cast<float>(bytes.s16(kImage + limit.image)) / limit.divisor;
+    const float value = static_cast<float>(image.s16(limit.image)) / limit.divisor;
     write(out, limit.cell, Value(fixedText(value, limit.decimals, decimalSeparator) + limit.unit));
   }
 }
 
 void LoadOperativeInfo(std::span<const std::uint8_t> file, char decimalSeparator, ReportOutput& out) {
-  const formats::ByteView bytes(file);
   out.selectSheet(2);
   // The operative ring of the image behind the file's header: from the record after the first good one
   // marked newest (byte 21 0xFF), with one wrap.
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140, formats::RingId::Operative);
   const std::span<const std::uint8_t> image = imageOf(file);
-  // One row and one column more than the range, as the array has always been made; they stay empty.
-  automation::ValueArray rows(static_cast<std::size_t>(ring.records.count) + 1, kColumns + 1);
   int visited = 0;
+  std::vector<std::int32_t> good;
   formats::visitRing(
       ring.records.count, formats::startSlot(ring, image),
       [&](std::int32_t slot) {
         out.reportProgress({}, visited++ / 11);
         return formats::recordGood(ring, image, slot);
       },
-      [&](std::int32_t slot, std::int32_t row) {
-        const std::int64_t at = kImage + ring.records.offsetOf(slot);
-        fillRow(rows, static_cast<std::size_t>(row), bytes, at, decimalSeparator);
-      });
-  out.writeCells("A7", "AJ1117", std::move(rows));
+      [&](std::int32_t slot, std::int32_t) { good.push_back(slot); });
+  // One row and one column more than the range, as the array has always been made; they stay empty.
+  out.writeTable(
+      "A7", "AJ1117",
+      fixed::slotTable(
+          image, std::move(good), static_cast<std::size_t>(ring.records.count) + 1, kColumns + 1,
+          [ring = &ring, decimalSeparator](automation::ValueArray& window, std::span<const std::uint8_t> data,
+                                           std::int32_t slot, std::int32_t row, std::int32_t tableRow) {
+            fillRow(window, row, tableRow, fixed::recordAt(data, *ring, slot), decimalSeparator);
+          }));
 }
 
 }  // namespace zel::reports

@@ -1,36 +1,9 @@
 #include "reports/core/renderings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace zel::reports {
-
-std::string generalFloatText(double value, char decimalSeparator) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  char digits[64];
-  // to_chars is independent of the C locale, which a Qt program sets from the user's.
-  char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
-  std::string text(digits, static_cast<std::size_t>(end - digits));
-  // "1e-05" becomes "1E-5", "1e+20" becomes "1E20".
-  if (const std::size_t e = text.find('e'); e != std::string::npos) {
-    // Built piece by piece: GCC 12 takes string assignments and "+" chains here for overlapping copies
-    // (a false -Wrestrict).
-    std::size_t digit = e + 1;
-    const bool negative = digit < text.size() && text[digit] == '-';
-    if (digit < text.size() && (text[digit] == '+' || text[digit] == '-')) ++digit;
-    while (digit + 1 < text.size() && text[digit] == '0') ++digit;
-    std::string out(text, 0, e);
-    out.push_back('E');
-    if (negative) out.push_back('-');
-    out.append(text, digit, std::string::npos);
-    text.swap(out);
-  }
-  if (const std::size_t point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
-  return text;
-}
 
 std::string fixedText(double value, int decimals, char decimalSeparator) {
   if (!std::isfinite(value)) return generalFloatText(value, decimalSeparator);

@@ -8,14 +8,19 @@
 #include <string>
 
 #include "formats/image_identification.h"
+#include "reports/automation/number_text.h"
 #include "reports/automation/value.h"
 
 namespace zel::reports {
 
-// The general floating-point text: up to 15 significant digits, no trailing zeros, `decimalSeparator`
-// between the whole and the fractional part; 1E-5 and 1E15 style below 0.0001 and from 10^15 on;
-// "NAN", "INF" and "-INF" for what is not a finite number. 0.1f shows as 0.100000001490116.
-std::string generalFloatText(double value, char decimalSeparator);
+// The general floating-point text, and the number that it reads as kept a number (number_text.h).
+using automation::generalFloatText;
+using automation::generalFloatValue;
+
+// A whole number as a cell takes its decimal text: a number, and that text in a cell formatted as Text.
+inline automation::Value wholeNumberValue(std::int64_t value, char decimalSeparator) {
+  return automation::Value(automation::TypedNumber{static_cast<double>(value), decimalSeparator});
+}
 
 // A fixed number of decimals ("#0.0" with 1, "#0.00" with 2): at least one digit before the separator,
 // rounded half away from zero as the platform's number pictures do.

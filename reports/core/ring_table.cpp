@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,25 +134,28 @@ std::int64_t widestText(const Column& column) {
   return 0;
 }
 
-std::string renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
+// The value of a column; an empty value (a bit that does not show its text, an empty bit text, an unknown
+// word) empties its cell.
+Value renderColumn(const Column& column, std::span<const std::uint8_t> data, std::int64_t at, char separator) {
   switch (column.rendering) {
     case Rendering::Int: {
       const fixed::Record value(data, at, column.width);
-      return generalFloatText(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
+      return generalFloatValue(static_cast<std::int32_t>(value.u32(0)) * column.scale, separator);
     }
     case Rendering::DataTime: {
       const fixed::Record d(data, at, column.width);
       std::string text = fixed::bcdDate(d, 0, 1, 2);
       if (column.width == 6) text.append(" ").append(fixed::bcdTime(d, 5, 4, 3));
-      return text;
+      return Value(std::move(text));
     }
     case Rendering::Bin: {
       const fixed::Record b(data, at, 1);
-      return (b.u8(0) >> column.bit & 1) == column.bitValue ? column.bitText : std::string();
+      if ((b.u8(0) >> column.bit & 1) != column.bitValue || column.bitText.empty()) return Value();
+      return Value(column.bitText);
     }
     case Rendering::None: break;
   }
-  return {};
+  return Value();
 }
 
 }  // namespace
@@ -190,28 +194,27 @@ void ReadAddrCycle(ReportContext& context) {
   // Rows for the records that the data holds: the others cannot be good, and their rows stay empty.
   const formats::RecordArea area{first, size, records, checksumEnd + 1};
   const std::int32_t slots = formats::slotsWithin(area, context.data);
-  ValueArray table(static_cast<std::size_t>(slots) + 1, static_cast<std::size_t>(columns) + 1);
-  const auto recordAt = [&](std::int32_t i) { return first + std::int64_t{i} * size; };
-  const auto isGood = [&](std::int32_t i) {
-    return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
-  };
-  const auto fillRow = [&](std::int32_t i, std::int32_t row) {
-    for (const Column& column : descriptors) {
-      // An empty text empties the cell, also one that an earlier column with the same target filled.
-      std::string text = renderColumn(column, context.data, recordAt(i) + column.offset, context.decimalSeparator);
-      // Two assignments, not one of a conditional value: GCC 12 at -Os takes the move of that conditional
-      // for a read of an unset alternative (a false -Wmaybe-uninitialized).
-      Value& cell = table.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target));
-      if (text.empty()) {
-        cell = Value();
-      } else {
-        cell = Value(std::move(text));
-      }
+  const auto recordAt = [first, size](std::int32_t i) { return first + std::int64_t{i} * size; };
+  std::vector<std::int32_t> good;
+  formats::visitRing(
+      slots, start,
+      [&](std::int32_t i) {
+        return formats::blockChecksumGood(fixed::Record(context.data, recordAt(i), size).first(checksumEnd + 1));
+      },
+      [&](std::int32_t i, std::int32_t) { good.push_back(i); });
+  auto columnsRead = std::make_shared<const std::vector<Column>>(std::move(descriptors));
+  const char separator = context.decimalSeparator;
+  const auto fillRow = [columnsRead, recordAt, separator](ValueArray& window, std::span<const std::uint8_t> data,
+                                                          std::int32_t i, std::int32_t row, std::int32_t) {
+    for (const Column& column : *columnsRead) {
+      // An empty value empties the cell, also one that an earlier column with the same target filled.
+      window.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column.target)) =
+          renderColumn(column, data, recordAt(i) + column.offset, separator);
     }
   };
-  formats::visitRing(slots, start, isGood, fillRow);
-
-  context.out.writeCells(firstCell, lastCell, std::move(table));
+  context.out.writeTable(firstCell, lastCell,
+                         fixed::slotTable(context.data, std::move(good), static_cast<std::size_t>(slots) + 1,
+                                          static_cast<std::size_t>(columns) + 1, fillRow));
   context.lineIndex = header.line + 1 + columns;
 }
 

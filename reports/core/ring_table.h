@@ -3,7 +3,7 @@
 // The ring table of a report description: a header line ("AddrCycle") and the column lines it announces
 // turn a ring of fixed-size, checksummed records in the data file into one table, written in one range
 // write. Rows are the good records in visiting order, from the record the ring's pointer names, with one
-// wrap; every filled cell is a text.
+// wrap; every filled cell is a text, or a number as its general text is typed ("CycleInt").
 
 #include "reports/core/report_context.h"
 

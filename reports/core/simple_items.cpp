@@ -11,6 +11,7 @@
 
 #include "formats/byte_view.h"
 #include "formats/codepage.h"
+#include "formats/passport.h"
 #include "reports/core/cell_budget.h"
 #include "reports/core/fixed_records.h"
 #include "reports/core/renderings.h"
@@ -140,11 +141,11 @@ std::string clockChipDate(const Buffer& b) {
 
 Value renderData(const Item& item) {
   const Buffer& b = item.bytes;
-  const std::string& type = item.context.typeText;
+  const auto type = formats::limiterTypeFromText(item.context.typeText);
   std::string text;
-  if (type == "ОНК-160Б" || type == "ОНК-160С") {
+  if (type == formats::LimiterType::Onk160B || type == formats::LimiterType::Onk160C) {
     text = hexText(b[0]) + "." + hexText(b[1]) + "." + hexText(b[2]);
-  } else if (type == "ОНК-140") {
+  } else if (type == formats::LimiterType::Onk140) {
     text = clockChipDate(b);
   } else {
     text =
@@ -163,9 +164,7 @@ Value renderFloat(const Item& item) {
 Value renderFixedPoint(const Item& item) {
   item.text(kPrefix);
   item.text(kSuffix);
-  const Buffer& b = item.bytes;
-  const double x = b[4] * 65536.0 + b[3] * 256.0 + b[2] + b[1] / 256.0 + b[0] / 65536.0;
-  return generalFloatText(x, item.context.decimalSeparator);
+  return generalFloatText(formats::ByteView(item.bytes).fixed2416(0), item.context.decimalSeparator);
 }
 
 enum class Kind { Int, UShortInt, ShortInt, Char, UChar, Hex, Time, Data, Float, FixedPoint140, Count };
@@ -241,7 +240,8 @@ void ReadHex(ReportContext& context) { readItem(context, Kind::Hex); }
 void ReadTime(ReportContext& context) { readItem(context, Kind::Time); }
 void ReadData(ReportContext& context) { readItem(context, Kind::Data); }
 void ReadFloat(ReportContext& context) {
-  readItem(context, context.typeText == "ОНК-140" ? Kind::FixedPoint140 : Kind::Float);
+  const bool onk140 = formats::limiterTypeFromText(context.typeText) == formats::LimiterType::Onk140;
+  readItem(context, onk140 ? Kind::FixedPoint140 : Kind::Float);
 }
 
 }  // namespace zel::reports

@@ -37,7 +37,7 @@ void T140ToExcel::UpdateStatus() {
       Status.clear();
     }
     if (StatusImage != 0) {
-      window_.setStatusImage(StatusImage - 1);
+      window_.showStatusIcon(StatusImage - 1);
       StatusImage = 0;
     }
     if (Progress > -1) {

@@ -13,7 +13,7 @@ class ReportWindow {
  public:
   virtual ~ReportWindow() = default;
   virtual void setStatusText(const QString& text) = 0;  // the status line
-  virtual void setStatusImage(int index) = 0;           // 0 ready or done, 1 working, 2 error
+  virtual void showStatusIcon(int index) = 0;           // the status icon: 0 ready or done, 1 working, 2 error
   virtual void setGaugeVisible(bool visible) = 0;
   virtual void setGaugeProgress(int progress) = 0;  // 0 to 100
   virtual void releaseExcelButton() = 0;

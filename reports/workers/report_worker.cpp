@@ -1,6 +1,7 @@
 #include "reports/workers/report_worker.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <exception>
 
 #include "platform/drives.h"
@@ -13,7 +14,7 @@ namespace zel::reports {
 
 QString reportNotOpenedText(const QString& storedFile) {
   return QStringLiteral("Нет программы, которая открыла бы отчет. Отчет сохранен в файле\n") +
-         QDir::toNativeSeparators(QDir::cleanPath(storedFile));
+         visibleText(platform::shownFilePath(storedFile));
 }
 
 ReportWorker::ReportWorker(ReportWindow& window, ReportStart start, const WorkerLook& look)
@@ -29,7 +30,7 @@ void ReportWorker::synchronize(const std::function<void()>& function) { platform
 QString ReportWorker::nativePath(const QString& path) { return platform::nativeFilePath(path); }
 
 void ReportWorker::run() {
-  const platform::WorkerLifetime alive;
+  const auto ended = qScopeGuard([this] { counted_.reset(); });
   try {
     Execute();
   } catch (const platform::MainWindowGone&) {
@@ -45,7 +46,7 @@ void ReportWorker::run() {
 void ReportWorker::FailReport(const QString& statusText) {
   synchronize([&] {
     window_.setStatusText(statusText);
-    window_.setStatusImage(2);
+    window_.showStatusIcon(2);
     window_.setGaugeProgress(0);
     window_.setGaugeVisible(false);
     window_.releaseExcelButton();
@@ -56,7 +57,7 @@ void ReportWorker::FailReport(const QString& statusText) {
 
 void ReportWorker::StartExcel(const QString& templateName) {
   synchronize([&] {
-    if (look_.setsStatusIcon) window_.setStatusImage(1);
+    if (look_.setsStatusIcon) window_.showStatusIcon(1);
     window_.setStatusText(QString::fromUtf8(look_.excelStartText));
     if (look_.showsGauge) {
       window_.setGaugeVisible(true);
@@ -75,7 +76,7 @@ void ReportWorker::StartExcel(const QString& templateName) {
   }
 }
 
-void ReportWorker::ActivateSheet(int sheetIndex) { connection_.activateSheet(sheetIndex); }
+void ReportWorker::ActivateSheet(int sheetIndex) { connection_.setWorksheet(sheetIndex); }
 
 void ReportWorker::writeCell(std::string_view from, std::string_view to, automation::Value value) {
   connection_.writeCell(from, to, value);
@@ -97,7 +98,7 @@ void ReportWorker::EndReport() {
   connection_.release();
   synchronize([&] {
     window_.setStatusText(QString::fromUtf8(look_.doneText));
-    if (look_.setsStatusIcon) window_.setStatusImage(0);
+    if (look_.setsStatusIcon) window_.showStatusIcon(0);
     if (look_.clearsBusyFlag) window_.clearBusyFlag();
     window_.setGaugeProgress(0);
     window_.setGaugeVisible(false);

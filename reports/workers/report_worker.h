@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "platform/main_thread_call.h"
 #include "reports/core/report_context.h"
 #include "reports/core/report_output.h"
 #include "reports/workers/report_window.h"
@@ -79,6 +81,10 @@ class ReportWorker : public QThread, protected ReportOutput {
 
  private:
   void run() final;
+
+  // Counted from its construction on the main thread to the end of its run, so that the end of the main
+  // window also waits for a worker that was started but has not run yet.
+  std::optional<platform::WorkerLifetime> counted_{std::in_place};
 };
 
 }  // namespace zel::reports

@@ -13,16 +13,13 @@ void SpreadsheetConnection::openTemplate(const std::filesystem::path& templatePa
   try {
     workbook_ = automation::Application::instance().openWorkbook(templatePath, decimalSeparator);
   } catch (const automation::AutomationError& error) {
-    // What the report ends with at its first sheet: a fault of the package is a template that is no workbook.
-    using Kind = automation::AutomationError::Kind;
-    openError_ = error.kind() == Kind::Other
-                     ? automation::AutomationError(Kind::NotAWorkbook, templatePath.string(), error.what())
-                     : error;
+    // What the report ends with at its first sheet, told as a fault of the template.
+    openError_ = error.templateFile().empty() ? error.inTemplate(templatePath.string()) : error;
     throw;
   }
 }
 
-void SpreadsheetConnection::activateSheet(int sheetIndex) {
+void SpreadsheetConnection::setWorksheet(int sheetIndex) {
   // Only the workbook this report opened: with none, there is nothing to activate.
   if (!workbook_) throw openError_;
   sheet_ = workbook_->worksheet(sheetIndex);
@@ -70,14 +67,7 @@ void SpreadsheetConnection::writeTable(std::string_view from, std::string_view t
 
 std::optional<std::filesystem::path> SpreadsheetConnection::store() {
   if (!workbook_) return std::nullopt;
-  try {
-    return workbook_->store();
-  } catch (const automation::AutomationError& error) {
-    using Kind = automation::AutomationError::Kind;
-    // A value of a table that no cell holds is found as the table is written out: the failure of its range.
-    if (error.kind() == Kind::StoreFailed || !error.range().empty()) throw;
-    throw automation::AutomationError(Kind::StoreFailed, {}, error.what());
-  }
+  return workbook_->store();
 }
 
 void SpreadsheetConnection::release() {

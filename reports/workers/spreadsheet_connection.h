@@ -20,16 +20,17 @@ class SpreadsheetConnection {
   // AutomationError when the template is missing or not a workbook, and then there is no workbook.
   void openTemplate(const std::filesystem::path& templatePath, char decimalSeparator);
 
-  // Worksheets(n).Activate; AutomationError without a workbook or such a sheet.
-  void activateSheet(int sheetIndex);
+  // The worksheet that the writes go to (Worksheets(n).Activate); AutomationError without a workbook or such
+  // a sheet.
+  void setWorksheet(int sheetIndex);
   // Range(from:to).Value = value; AutomationError without a sheet or for a bad cell name.
   void writeCell(std::string_view from, std::string_view to, const automation::Value& value);
   void writeCells(std::string_view from, std::string_view to, automation::ValueArray values);
   void writeTable(std::string_view from, std::string_view to, automation::TableSource table);
 
   // The storing half of Visible = true: stores the workbook under the reports folder and returns the file,
-  // for the desktop to open. Nothing without a workbook. AutomationError: StoreFailed, or the failure of
-  // writing a table's range when one of its values is one that no cell holds.
+  // for the desktop to open. Nothing without a workbook. AutomationError as Workbook::store says, or the
+  // failure of writing a table's range when one of its values is one that no cell holds.
   std::optional<std::filesystem::path> store();
 
   // Lets go of the workbook, the sheet and the range.

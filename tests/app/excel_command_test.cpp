@@ -89,8 +89,8 @@ TEST_F(ExcelCommand, RefusesNoFileAndOtherExtensionsWithTheirMessages) {
     EXPECT_EQ(script.questions()[0].message.caption, QString::fromUtf8(c.caption));
     EXPECT_EQ(script.questions()[0].message.text, QString::fromUtf8(c.text));
     EXPECT_EQ(script.questions()[0].message.icon, c.icon);
+    EXPECT_EQ(zel::platform::countedWorkers(), 0) << c.file;
   }
-  QTest::qWait(50);
   EXPECT_TRUE(storedReports().isEmpty());
 }
 
@@ -106,12 +106,13 @@ TEST_F(ExcelCommand, DormexFileWithoutADescriptionSaysSoAndKeepsTheOldDescriptio
   for (int line = 0; line < 16; ++line) EXPECT_EQ(form.PassportLines[line], QString()) << line;
   EXPECT_EQ(form.PassportLines[16], QStringLiteral("old"));
   EXPECT_TRUE(dialogs.questions().empty());
+  EXPECT_EQ(zel::platform::countedWorkers(), 0);
 
   // A file that cannot be read changes nothing but the status line.
   click(form, file(QStringLiteral("gone.dmx")));
   EXPECT_EQ(form.Label_Status->text(), QStringLiteral("Ошибка доступа к файлу"));
   EXPECT_EQ(form.ReportDesc, zel::reports::ReportDescription::fromWindows1251("kept"));
-  QTest::qWait(50);
+  EXPECT_EQ(zel::platform::countedWorkers(), 0);
   EXPECT_TRUE(storedReports().isEmpty());
 }
 
@@ -142,14 +143,15 @@ TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {
       {"fifo.bin", "Ошибка доступа к файлу"},
       {"ОНК-160С.dmx", "Нет библиотеки."},
       {"ОНК-140.dmx", "Описание отчета tq140.dll: 2097152 байт, больше предела 1048576 байт."},
-      {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона C:"},
+      // The template by its path on this system, not in the program's drive-letter form.
+      {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона <folder>/Отчет РП ОНК-160Б.xltx"},
       {"big.dmx", "Отчет создан."},
   };
   TForm_LMX_Main& form = makeWindow();
   for (const auto& c : cases) {
     form.Label_Status->clear();
     click(form, file(QString::fromUtf8(c.file)));
-    const QString status = QString::fromUtf8(c.status);
+    const QString status = QString::fromUtf8(c.status).replace(QStringLiteral("<folder>"), programDir);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Label_Status->text().startsWith(status); }, 30000))
         << c.file << ": " << form.Label_Status->text().toStdString();
   }
@@ -237,7 +239,11 @@ TEST_F(ExcelCommand, ClosingTheWindowUnderARunningReportEndsCleanly) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.CGauge_Process->value() > 0; }, 30000));
   EXPECT_TRUE(form.close());
   window.reset();
-  QTest::qWait(200);  // a worker that still ran would now reach a window that is gone
+  // The window waited for the end of the report's run: nothing of the worker can reach it now.
+  EXPECT_EQ(zel::platform::countedWorkers(), 0);
+  // Else a worker that still ran would reach a window that is gone (the sanitizer build sees it), or the
+  // next one: its end comes before the calls open again.
+  EXPECT_TRUE(QTest::qWaitFor([] { return zel::platform::countedWorkers() == 0; }, 30000));
   zel::platform::reopenMainThreadCalls();
 }
 

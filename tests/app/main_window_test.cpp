@@ -358,6 +358,41 @@ TEST_F(MainWindow, CommandsAndIdentificationFieldsCarryAccessibleNames) {
   EXPECT_EQ(form.Edit_CO_Org->accessibleDescription(), QStringLiteral("Сервисная организация"));
 }
 
+TEST_F(MainWindow, AssistiveToolsReadCommandButtonsAsButtonsWithTheirPressedState) {
+  TForm_LMX_Main& form = makeWindow();
+  const auto access = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+  // Which command buttons a tool reads as pressed (and checked).
+  const auto pressed = [&] {
+    QStringList down;
+    for (QToolButton* button : {form.SpeedButton_Save, form.SpeedButton_Open, form.SpeedButton_Excel}) {
+      const QAccessible::State state = access(button)->state();
+      EXPECT_TRUE(state.checkable);
+      EXPECT_EQ(state.checked, state.pressed);
+      if (state.pressed) down << button->objectName();
+    }
+    return down;
+  };
+  for (QToolButton* button : {form.SpeedButton_Save, form.SpeedButton_Open, form.SpeedButton_Excel}) {
+    ASSERT_NE(access(button), nullptr);
+    EXPECT_EQ(access(button)->role(), QAccessible::Button) << button->objectName().toStdString();
+  }
+  EXPECT_EQ(pressed(), QStringList());
+  // The logo opens the About window: a button too.
+  EXPECT_EQ(access(form.Image_Logo)->role(), QAccessible::Button);
+
+  // The tool's press action is a click: the Excel command runs (here it asks for a file) and its button
+  // stays down until it is released.
+  QAccessibleActionInterface* actions = access(form.SpeedButton_Excel)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(dialogs.questions().size(), 1u);
+  EXPECT_EQ(dialogs.questions()[0].message.caption, QStringLiteral("Внимание!"));
+  EXPECT_EQ(pressed(), QStringList{QStringLiteral("SpeedButton_Excel")});
+  form.ReleaseSpeedButton(form.SpeedButton_Excel);
+  EXPECT_EQ(pressed(), QStringList());
+}
+
 TEST_F(MainWindow, CommandButtonsStayDownUntilReleased) {
   TForm_LMX_Main& form = makeWindow();
   form.SpeedButton_Open->click();

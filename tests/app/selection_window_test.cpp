@@ -1,6 +1,7 @@
 // Selecting files in the list and the Open command: the format a file is read as, the recognised limiter
 // type, the type-choice dialog, the operator's identity of reader-device files and the unsaved-data question.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -460,6 +461,42 @@ TEST_F(Selection, TypeChoiceTakesClicksOnTheLabelsOnly) {
   delete dialog;
 }
 
+TEST_F(Selection, AssistiveToolsReadTheTypeBadgesAsRadioButtons) {
+  TForm_LMX_Main& form = makeWindow();
+  QPointer<TForm_SelOHK> dialog = new TForm_SelOHK(&form);
+  const std::pair<zel::app::ChoiceLabel*, const char*> badges[] = {{dialog->Label_140K, "140К"},
+                                                                   {dialog->Label_140M, "140М"},
+                                                                   {dialog->Label_160B, "160Б"},
+                                                                   {dialog->Label_160M, "160М"},
+                                                                   {dialog->Label_160C, "160С"}};
+  // Which badges a tool reads as checked.
+  const auto checked = [&] {
+    QString marks;
+    for (const auto& [label, caption] : badges) {
+      if (QAccessible::queryAccessibleInterface(label)->state().checked) marks += S(caption);
+    }
+    return marks;
+  };
+  for (const auto& [label, caption] : badges) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(access, nullptr) << caption;
+    EXPECT_EQ(access->role(), QAccessible::RadioButton) << caption;
+    EXPECT_EQ(access->text(QAccessible::Name), S(caption));
+    EXPECT_TRUE(access->state().checkable) << caption;
+  }
+  EXPECT_EQ(checked(), QString());
+
+  // The tool's press action marks a badge as a click does; a click moves the mark.
+  QAccessibleActionInterface* press = QAccessible::queryAccessibleInterface(dialog->Label_160B)->actionInterface();
+  ASSERT_NE(press, nullptr);
+  press->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(dialog->Tag(LimiterBadge::B160), 1);
+  EXPECT_EQ(checked(), S("160Б"));
+  QTest::mouseClick(dialog->Label_160C, Qt::LeftButton);
+  EXPECT_EQ(checked(), S("160С"));
+  delete dialog;
+}
+
 TEST_F(Selection, TypeChoiceIsMadeFromTheKeyboardWithAVisibleFocus) {
   TForm_LMX_Main& form = makeWindow();
   form.RecorderFormat() = 1;
@@ -488,7 +525,7 @@ TEST_F(Selection, TypeChoiceIsMadeFromTheKeyboardWithAVisibleFocus) {
   // Space marks the badge with the focus, Enter moves the mark, OK pressed by Space confirms.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_EQ(dialog->Tag(LimiterBadge::B160), 1);
-  EXPECT_EQ(dialog->Label_160B->accessibleDescription(), S("Выбран"));
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(dialog->Label_160B)->state().checked);
   dialog->Label_160C->setFocus(Qt::TabFocusReason);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(dialog->Tag(LimiterBadge::B160), 0);

@@ -1,10 +1,12 @@
 // The main window at its design size and at its least size: every part still shows what it is for.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStyleOptionFrame>
+#include <QTest>
 
 #include "app/widgets/chart_widget.h"
 #include "app/widgets/verdict_table.h"
@@ -172,6 +174,37 @@ TEST_F(WindowLayout, AssistiveToolsNameTheListsAndTheCharts) {
     ASSERT_NE(access, nullptr) << widget->objectName().toStdString();
     EXPECT_EQ(access->text(QAccessible::Name), name) << widget->objectName().toStdString();
   }
+}
+
+TEST_F(WindowLayout, VerdictTableShowsWhereTheFocusIs) {
+  load(SampleKind::Sai160C);
+  showAt(QSize(1100, 561));
+  form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  form().SpeedButton_Save->setFocus(Qt::TabFocusReason);
+  zel::app::VerdictTable& table = *form().ListView_Ks;
+  const QImage before = table.grab().toImage();
+  for (int tab = 0; tab < 40 && QApplication::focusWidget() != &table; ++tab)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), &table);
+  const QImage after = table.grab().toImage();
+  ASSERT_EQ(after.size(), before.size());
+
+  // A frame of dark dashes along the edge, as the command buttons and the logo show theirs; the rows
+  // inside stay where they were.
+  const int edge = 2;
+  const QRect inside = table.rect().adjusted(edge, edge, -edge, -edge);
+  EXPECT_EQ(after.copy(inside), before.copy(inside));
+  int dark = 0;
+  int light = 0;
+  for (int x = edge; x < after.width() - edge; ++x) {
+    const int grey = qGray(after.pixel(x, after.height() - 1));
+    dark += grey < 0x40 ? 1 : 0;
+    light += grey > 0xC0 ? 1 : 0;
+    EXPECT_GT(qGray(before.pixel(x, before.height() - 1)), 0x80) << x;
+  }
+  EXPECT_GT(dark, after.width() / 4);
+  EXPECT_GT(light, after.width() / 4);
 }
 
 TEST_F(WindowLayout, BrowserColumnCanBeWidenedAndKeepsItsWidthAsTheWindowGrows) {

@@ -63,6 +63,25 @@ TEST_F(ApplicationTest, VisibleStoresNumberedWorkbooksAndOpensThem) {
   EXPECT_EQ(sheetXml(reports / "Отчет тест2.xlsx", 1).find("ООО Тест"), std::string::npos);
 }
 
+TEST(WorkbookHooks, AWorkbookUsesWhatItWasOpenedWith) {
+  // Made without the application: its folder, its opener and its entry watch are its own.
+  TemporaryFolder folder;
+  int entries = 0;
+  std::vector<std::filesystem::path> opened;
+  auto workbook = std::make_shared<Workbook>(test::templateBytes(), "/t/Отчет.xltx", '.',
+                                             WorkbookHooks{folder.path() / "Отчеты", [&] { ++entries; },
+                                                           [&](const std::filesystem::path& file) {
+                                                             opened.push_back(file);
+                                                             return true;
+                                                           }});
+  workbook->worksheet(1).range("B3", "B3").setValue("x");
+  bool started = false;
+  EXPECT_EQ(workbook->show(&started), folder.path() / "Отчеты" / "Отчет1.xlsx");
+  EXPECT_TRUE(started);
+  EXPECT_EQ(opened, std::vector{folder.path() / "Отчеты" / "Отчет1.xlsx"});
+  EXPECT_EQ(entries, 3);  // the worksheet, the range, the store
+}
+
 TEST_F(ApplicationTest, WithoutAProgramFolderNothingIsStored) {
   Application::instance().setProgramFolder({});
   EXPECT_THROW(Application::instance().openWorkbook(test::templatePath(), '.')->show(), AutomationError);
@@ -116,7 +135,9 @@ TEST_F(ApplicationTest, ErrorsSayWhatFailed) {
     Application::instance().openWorkbook(missing, '.');
     FAIL();
   } catch (const AutomationError& e) {
-    EXPECT_EQ(std::string(e.what()), "template " + missing.string() + " not found");
+    EXPECT_EQ(std::string(e.what()), missing.string() + ": template not found");
+    EXPECT_EQ(e.kind(), AutomationError::Kind::TemplateMissing);
+    EXPECT_EQ(e.templateFile(), missing.string());
   }
   test::writeFile(missing, "not a package");
   EXPECT_THROW(Application::instance().openWorkbook(missing, '.'), AutomationError);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "reports/automation/error.h"
+#include "reports/automation/number_text.h"
 #include "reports/automation/worksheet_part.h"
 
 namespace zel::automation {
@@ -146,6 +148,25 @@ TEST_F(SheetWrites, TextsReadAsNumbersOnlyInTheirLocale) {
             std::string::npos);
 }
 
+TEST(SheetTypedNumbers, AreWhatTheirTextsBecome) {
+  const TypedNumber numbers[] = {{12.5, ','}, {-0.07, ','}, {0.100000001490116, ','}, {200, ','}, {0, ','}};
+  // Column C takes style 5, formatted as Text here: it keeps the texts.
+  const auto sheetOf = [&](bool typed) {
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().setTextStyles({false, false, false, false, false, true});
+    ValueArray values(std::size(numbers), 3);
+    for (std::size_t r = 0; r < std::size(numbers); ++r)
+      for (std::size_t c = 0; c < 3; ++c) values.at(r, c) = typed ? Value(numbers[r]) : Value(typedText(numbers[r]));
+    sheet.data().write(rangeFromNames("A7", "C11"), values, ",");
+    return sheetDataOf(sheet.text());
+  };
+  const std::string rows = sheetOf(true);
+  EXPECT_EQ(rows, sheetOf(false));
+  EXPECT_NE(rows.find(R"(<c r="A7"><v>12.5</v></c><c r="B7"><v>12.5</v></c>)"
+                      R"(<c r="C7" s="5" t="inlineStr"><is><t>12,5</t></is></c>)"),
+            std::string::npos);
+}
+
 TEST_F(SheetWrites, ValuesACellCannotHoldAreErrors) {
   EXPECT_THROW(write("A7", "A7", std::numeric_limits<double>::quiet_NaN()), AutomationError);
   EXPECT_THROW(write("A7", "A7", std::numeric_limits<double>::infinity()), AutomationError);
@@ -170,6 +191,41 @@ TEST(SheetParts, CellsAndRowsWithoutNumbersAreNamed) {
                                        R"(<row r="2"><c r="B2"><v>3</v></c></row>)");
 }
 
+TEST(SheetParts, CellsOutOfColumnOrderAreKeptInColumnOrder) {
+  // Other programs write a row's cells in any order; none of them is lost.
+  WorksheetPart sheet(R"(<worksheet><sheetData><row r="1"><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c></row>)"
+                      R"(<row r="2"><c r="B2"><v>5</v></c><c><v>6</v></c><c r="A2"><v>4</v></c></row></sheetData>)"
+                      R"(</worksheet>)",
+                      "sheet", unlimited);
+  sheet.data().write(rangeFromNames("B1", "B1"), Value(2), ".");
+  EXPECT_EQ(sheetDataOf(sheet.text()),
+            R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
+            R"(<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c><c r="C2"><v>6</v></c></row>)");
+}
+
+TEST(SheetParts, CellOrRowGivenTwiceIsADamagedTemplate) {
+  const struct {
+    const char* rows;
+    const char* error;
+  } cases[] = {
+      {R"(<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", "gives cell A1 twice"},
+      {R"(<row r="1"><c r="B1"/><c r="A1"/><c/></row>)", "gives cell B1 twice"},  // the third is B1
+      {R"(<row r="3"><c r="A3"/></row><row r="3"><c r="B3"/></row>)", "gives row 3 twice"},
+      {R"(<row r="2"/><row r="1"/><row/>)", "gives row 2 twice"},  // the third is row 2
+  };
+  for (const auto& c : cases) {
+    try {
+      WorksheetPart(std::string("<worksheet><sheetData>") + c.rows + "</sheetData></worksheet>",
+                    "xl/worksheets/sheet1.xml", unlimited);
+      ADD_FAILURE() << c.rows;
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.kind(), AutomationError::Kind::TemplateDamaged) << c.rows;
+      EXPECT_EQ(e.place(), "xl/worksheets/sheet1.xml");
+      EXPECT_EQ(std::string(e.what()), std::string("package part xl/worksheets/sheet1.xml ") + c.error);
+    }
+  }
+}
+
 TEST(SheetParts, WhatIsNoWorksheetIsAnError) {
   EXPECT_THROW(WorksheetPart("<workbook><sheetData/></workbook>", "s", unlimited), AutomationError);
   EXPECT_THROW(WorksheetPart("<worksheet/>", "s", unlimited), AutomationError);
@@ -191,16 +247,23 @@ TEST_F(SheetWrites, LargeSheetIsHandedOnInBoundedPieces) {
   for (std::size_t r = 0; r < values.rows(); ++r)
     for (std::size_t c = 0; c < values.columns(); ++c) values.at(r, c) = Value(std::to_string(r * c) + ".25");
   write("A5", "AD20004", values);
-  std::string joined;
-  std::size_t pieces = 0, largest = 0;
-  sheet.write([&](std::string_view piece) {
-    ++pieces;
-    largest = std::max(largest, piece.size());
-    joined += piece;
-  });
+  // Takes pieces of 256 KB.
+  struct Pieces final : XmlPieces {
+    Pieces() : XmlPieces(std::size_t{1} << 18) { setText(room); }
+    void takePiece() override {
+      ++count;
+      largest = std::max(largest, room.size());
+      joined += room;
+      room.clear();
+    }
+    std::string room, joined;
+    std::size_t count = 0, largest = 0;
+  } pieces;
+  sheet.write(pieces);
+  const std::string joined = pieces.joined + pieces.room;
   EXPECT_GT(joined.size(), std::size_t{10} << 20);
-  EXPECT_GT(pieces, 20u);
-  EXPECT_LT(largest, std::size_t{1} << 20);
+  EXPECT_GT(pieces.count, 20u);
+  EXPECT_LT(pieces.largest, std::size_t{1} << 20);
   EXPECT_EQ(joined, sheet.text());
   EXPECT_NE(joined.find(R"(<c r="AD20004"><v>579971.25</v></c></row></sheetData>)"), std::string::npos);
 }
@@ -287,24 +350,31 @@ TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
 }
 
 // A table given by its source is made once, a window of rows at a time, as the sheet is written out: not to
-// look for its errors, nor for the sheet's dimension.
+// look for its errors, nor for the sheet's dimension. A window is small whether the table is tall or wide.
 TEST(SheetTables, TableGivenByItsSourceIsMadeOnceAWindowAtATime) {
-  std::size_t largestWindow = 0, calls = 0, rowsMade = 0;
-  TableSource source = sourceOf(table(5000, 4));
-  source.fill = [fill = source.fill, &largestWindow, &calls, &rowsMade](std::size_t first, ValueArray& window) {
-    ++calls;
-    rowsMade += window.rows();
-    largestWindow = std::max(largestWindow, window.rows());
-    fill(first, window);
+  struct Case {
+    std::size_t rows, columns;
   };
-  WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
-  sheet.data().write(rangeFromNames("A1", "D5000"), std::move(source), ".");
-  EXPECT_EQ(rowsMade, 0u);
-  const std::string text = sheet.text();
-  EXPECT_EQ(rowsMade, 5000u);
-  EXPECT_LT(largestWindow, std::size_t{1000});
-  EXPECT_GT(calls, std::size_t{5000} / largestWindow);
-  EXPECT_EQ(text, sheetAfter({{"A1", "D5000", table(5000, 4)}}, Handing::Copied));
+  for (const Case c : {Case{5000, 4}, Case{40, 3000}}) {
+    std::size_t largestWindow = 0, calls = 0, rowsMade = 0;
+    TableSource source = sourceOf(table(c.rows, c.columns));
+    source.fill = [fill = source.fill, &largestWindow, &calls, &rowsMade](std::size_t first, ValueArray& window) {
+      ++calls;
+      rowsMade += window.rows();
+      largestWindow = std::max(largestWindow, window.rows());
+      fill(first, window);
+    };
+    const std::string last =
+        cellName({static_cast<std::uint32_t>(c.rows - 1), static_cast<std::uint32_t>(c.columns - 1)});
+    WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    sheet.data().write(rangeFromNames("A1", last), std::move(source), ".");
+    EXPECT_EQ(rowsMade, 0u) << c.rows << " rows";
+    const std::string text = sheet.text();
+    EXPECT_EQ(rowsMade, c.rows) << c.rows << " rows";
+    EXPECT_LE(largestWindow * c.columns, std::size_t{20000}) << c.rows << " rows";
+    EXPECT_EQ(calls, (c.rows + largestWindow - 1) / largestWindow) << c.rows << " rows";
+    EXPECT_EQ(text, sheetAfter({{"A1", last.c_str(), table(c.rows, c.columns)}}, Handing::Copied)) << c.rows << " rows";
+  }
 }
 
 // A table's values are looked at as its rows are written out: the first that no cell holds, in the order of

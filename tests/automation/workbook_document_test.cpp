@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "reports/automation/error.h"
 #include "reports/automation/workbook_document.h"
@@ -281,12 +283,19 @@ TEST(Workbooks, BrokenWorksheetIsAnErrorWhenReached) {
 }
 
 TEST(Workbooks, PackageLimitsRefuseOversizedParts) {
-  PackageLimits limits;
-  limits.maxPartSize = 1000;
-  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
-  limits = {};
-  limits.maxParts = 3;
-  EXPECT_THROW(WorkbookDocument(templateBytes(), "t", limits), AutomationError);
+  PackageLimits partSize;
+  partSize.maxPartSize = 1000;
+  PackageLimits parts;
+  parts.maxParts = 3;
+  for (const PackageLimits& limits : {partSize, parts}) {
+    try {
+      WorkbookDocument(templateBytes(), "t.xltx", limits);
+      ADD_FAILURE();
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.kind(), AutomationError::Kind::PartTooLarge) << e.what();
+      EXPECT_EQ(e.templateFile(), "t.xltx");
+    }
+  }
 }
 
 // `count` elements nested in one another.
@@ -358,7 +367,8 @@ TEST(Workbooks, APartNamedByManyWorksheetsIsReadOnce) {
 // The memory that parsing a package's XML may take is bounded; a package beyond the bound is refused by name.
 TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
   std::string rows;
-  for (int r = 1; r <= 20000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
+  // Rows below those the sheet holds.
+  for (int r = 100001; r <= 120000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c></row>";
   const std::string sheet = test::replaced(ZipPackage::read(templateBytes()).part("xl/worksheets/sheet4.xml"),
                                            "<sheetData>", "<sheetData>" + rows);
   const std::string bytes = templateWithPart("xl/worksheets/sheet4.xml", sheet);
@@ -372,6 +382,10 @@ TEST(Workbooks, XmlThatNeedsTooMuchMemoryIsRefused) {
     EXPECT_STREQ(e.what(),
                  "Отчет.xltx: package part xl/worksheets/sheet4.xml too large: its XML needs more memory "
                  "than a workbook may take");
+    // Which template and why, as data for the status line.
+    EXPECT_EQ(e.kind(), AutomationError::Kind::PartTooLarge);
+    EXPECT_EQ(e.templateFile(), "Отчет.xltx");
+    EXPECT_EQ(e.place(), "xl/worksheets/sheet4.xml");
   }
   EXPECT_NO_THROW(WorkbookDocument(bytes, "Отчет.xltx").worksheet(4));
 }
@@ -383,14 +397,71 @@ TEST(Packages, PartsLargerThanAChunkReadBackWhole) {
   ZipPackage package = ZipPackage::read(templateBytes());
   package.set("xl/large.xml", large);  // deflated from its data
   StringSink sink;
-  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](const PartPiece& handOn) {
-                          for (std::size_t at = 0; at < large.size(); at += 100000)
-                            handOn(std::string_view(large).substr(at, 100000));
+  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](XmlPieces& out) {
+                          for (std::size_t at = 0; at < large.size(); at += 100000) {
+                            out.text() += std::string_view(large).substr(at, 100000);
+                            out.pieceDone();
+                          }
                         }}});
   const ZipPackage read = ZipPackage::read(sink.take());  // inflated and checked against its CRC-32
   EXPECT_EQ(read.part("xl/large.xml"), large);
   EXPECT_EQ(read.part("xl/worksheets/sheet2.xml"), large);
   EXPECT_EQ(read.names(), package.names());
+}
+
+// `size` bytes of XML-like text that differ with `seed`.
+std::string textOf(std::size_t size, std::uint32_t seed) {
+  std::string text;
+  for (std::uint32_t i = 0; text.size() < size; ++i)
+    text += "<c r=\"B" + std::to_string(i) + "\"><v>" + std::to_string((i + seed) * 2654435761u % 100003) + "</v></c>";
+  return text;
+}
+
+// A package with a part made while writing and one deflated from its data, both several chunks long.
+struct ChunkedPackage {
+  std::string produced, whole;
+  ZipPackage package;
+  explicit ChunkedPackage(std::uint32_t seed)
+      : produced(textOf(std::size_t{7} << 19, seed)), whole(textOf(std::size_t{5} << 19, seed + 1)) {
+    package.set("xl/produced.xml", "");
+    package.set("xl/whole.xml", whole);
+  }
+  std::string write(const std::function<void()>& midway = {}) const {
+    StringSink sink;
+    package.write(sink, {{"xl/produced.xml", [&](XmlPieces& out) {
+                            for (std::size_t at = 0; at < produced.size(); at += 30000) {
+                              if (midway && at > produced.size() / 2) midway();
+                              out.text() += std::string_view(produced).substr(at, 30000);
+                              out.pieceDone();
+                            }
+                          }}});
+    return sink.take();
+  }
+  void expectReadBack(const std::string& bytes) const {
+    const ZipPackage read = ZipPackage::read(bytes);
+    EXPECT_EQ(read.part("xl/produced.xml"), produced);
+    EXPECT_EQ(read.part("xl/whole.xml"), whole);
+  }
+};
+
+// Reports written at once share the deflate threads and their buffers; each gets its own bytes back.
+TEST(Packages, PackagesWrittenAtOnceEachReadBackWhole) {
+  std::vector<std::string> written(4);
+  std::vector<std::thread> writers;
+  for (std::uint32_t i = 0; i < written.size(); ++i)
+    writers.emplace_back([&written, i] {
+      const ChunkedPackage package(i * 7);
+      for (int round = 0; round < 2; ++round) written[i] = package.write();
+    });
+  for (std::thread& writer : writers) writer.join();
+  for (std::uint32_t i = 0; i < written.size(); ++i) ChunkedPackage(i * 7).expectReadBack(written[i]);
+}
+
+// A part that fails while chunks of it are being deflated ends the write; the next one is whole.
+TEST(Packages, AFailedPartLeavesTheNextPackageWhole) {
+  const ChunkedPackage package(3);
+  EXPECT_THROW(package.write([] { throw AutomationError("no more rows"); }), AutomationError);
+  package.expectReadBack(package.write());
 }
 
 }  // namespace

@@ -138,6 +138,20 @@ TEST_F(DriveSeam, SetTableAnswersEveryQuery) {
   EXPECT_EQ(toDriveLetterPath("/tmp/q/a"), "Q:\\a");
 }
 
+TEST_F(DriveSeam, MessagesNameFilesByTheirNativePaths) {
+  setDriveTableForTesting(sampleDrives());
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"C:\\tmp\\Отчет РП ОНК-140К.xltx", "/tmp/Отчет РП ОНК-140К.xltx"},
+      {"D:\\Отчеты\\..\\R1.xlsx", "/media/u/USB DISK/R1.xlsx"},
+      {"/home/u/./Отчеты//R1.xlsx", "/home/u/Отчеты/R1.xlsx"},
+      {"relative\\name.xltx", "relative\\name.xltx"},  // no drive-letter form: as it stands
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownFilePath(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown));
+}
+
 TEST_F(DriveSeam, WithoutTableTheSystemRootIsC) {
   setDriveTableForTesting(DriveTable({{u'Q', kDriveOptical, "/tmp/q"}}));
   setDriveTableForTesting(std::nullopt);

@@ -36,6 +36,14 @@ TEST(ByteView, NumbersAreLittleEndianWithZerosOutsideTheBytes) {
   EXPECT_EQ(ByteView().u32(0), 0u);
 }
 
+TEST(ByteView, FixedPoint2416IsExact) {
+  // Fraction 0x1234 / 65536, integer part 0x80FFFE.
+  EXPECT_EQ(ByteView(kBytes).fixed2416(0), 0x80FFFE + 0x1234 / 65536.0);
+  const std::vector<std::uint8_t> largest{0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(ByteView(largest).fixed2416(0), 16777216.0 - 1.0 / 65536);
+  EXPECT_EQ(ByteView(kBytes).fixed2416(3), 0x80FF / 65536.0);  // runs past the end
+}
+
 TEST(ByteView, CopiesWhatIsThereAndZerosTheRest) {
   const ByteView view(kBytes);
   EXPECT_EQ((view.copied<4>(3, 4)), (std::array<std::uint8_t, 4>{0xFF, 0x80, 0, 0}));
@@ -64,6 +72,8 @@ TEST(ByteView, BlockChecksumCountsZerosPastTheEnd) {
   EXPECT_FALSE(view.blockChecksumGood(1, 2));
   EXPECT_FALSE(view.blockChecksumGood(0, 0));
   EXPECT_FALSE(view.blockChecksumGood(3, 4));  // all zero
+  EXPECT_FALSE(view.blockChecksumGood(0, -1));
+  EXPECT_TRUE(view.blockChecksumGood(-2, 5));  // zeros before the first byte add nothing either
 }
 
 }  // namespace

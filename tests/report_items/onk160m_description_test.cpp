@@ -14,6 +14,7 @@
 
 #include "formats/codepage.h"
 #include "formats/rings.h"
+#include "reports/automation/number_text.h"
 #include "reports/core/interpreter.h"
 #include "tests/report_items/onk160m_expected.h"
 #include "tests/reports/recording_output.h"
@@ -71,11 +72,14 @@ class Onk160MReport : public ::testing::Test {
   ReportDescription desc;
 };
 
+// The table's texts; a number as the text it is typed as.
 std::vector<std::vector<std::string>> texts(const automation::ValueArray& table) {
   std::vector<std::vector<std::string>> rows(table.rows(), std::vector<std::string>(table.columns()));
   for (std::size_t r = 0; r < table.rows(); ++r) {
     for (std::size_t c = 0; c < table.columns(); ++c) {
       if (const std::string* text = table.at(r, c).text()) rows[r][c] = *text;
+      if (const automation::TypedNumber* typed = table.at(r, c).typedNumber())
+        rows[r][c] = automation::typedText(*typed);
     }
   }
   return rows;

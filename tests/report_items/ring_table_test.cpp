@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/checksum.h"
+#include "reports/automation/number_text.h"
 #include "tests/report_items/item_lines.h"
 
 namespace zel::reports {
@@ -62,13 +63,18 @@ std::string column(const char* word, const char* offset, const char* width, cons
 
 const std::string kRecordNumber = column("CycleInt", "0", "1", "1", "0");
 
-// The written table as texts, "" for an empty cell; every filled cell must be a text that is not empty.
+// The written table as texts, "" for an empty cell; every filled cell must be a text that is not empty, or
+// a number as its text is typed (then the text it is typed as).
 Rows texts(const ValueArray& table) {
   Rows rows(table.rows(), std::vector<std::string>(table.columns()));
   for (std::size_t r = 0; r < table.rows(); ++r) {
     for (std::size_t c = 0; c < table.columns(); ++c) {
       const Value& value = table.at(r, c);
       if (value.isEmpty()) continue;
+      if (const automation::TypedNumber* typed = value.typedNumber()) {
+        rows[r][c] = automation::typedText(*typed);
+        continue;
+      }
       EXPECT_NE(value.text(), nullptr) << "row " << r << ", column " << c;
       if (!value.text()) continue;
       EXPECT_FALSE(value.text()->empty()) << "row " << r << ", column " << c;
@@ -90,7 +96,9 @@ Written readRing(const std::vector<std::string>& lines, Bytes data, char separat
   Written written{f.out.events, {}, f.ctx.lineIndex};
   const auto cells = f.out.only(Recorded::Kind::Cells);
   EXPECT_EQ(cells.size(), 1u);
-  if (!cells.empty()) written.rows = texts(cells.front().values);
+  if (cells.empty()) return written;
+  EXPECT_TRUE(cells.front().bySource);  // made a window of rows at a time, never held whole by the workbook
+  written.rows = texts(cells.front().values);
   return written;
 }
 

@@ -15,6 +15,7 @@
 #include "formats/checksum.h"
 #include "formats/memory_maps.h"
 #include "recording_output.h"
+#include "reports/automation/number_text.h"
 #include "reports/core/report_context.h"
 
 namespace zel::reports::test {
@@ -69,9 +70,11 @@ struct FixedRun {
   ReportContext context;
 };
 
-// A cell's text, or a word in angle brackets for an empty cell and a number.
+// A cell's text (of a typed number, the text it is typed as), or a word in angle brackets for an empty cell
+// and a number.
 inline std::string cellText(const automation::ValueArray& table, std::size_t row, std::size_t column) {
   const automation::Value& value = table.at(row, column);
+  if (const automation::TypedNumber* typed = value.typedNumber()) return automation::typedText(*typed);
   return value.text() ? *value.text() : (value.isEmpty() ? "<empty>" : "<not a text>");
 }
 

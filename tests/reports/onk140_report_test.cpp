@@ -177,6 +177,7 @@ struct Ring {
     EXPECT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].from, "A7");
     EXPECT_EQ(cells[0].to, "AJ1117");
+    EXPECT_TRUE(cells[0].bySource);  // made a window of rows at a time, never held whole by the workbook
     return cells[0];
   }
   // The records listed, in row order, by the index each names.
@@ -184,7 +185,9 @@ struct Ring {
     const Recorded written = write();
     std::vector<int> order;
     for (std::size_t r = 0; r < written.values.rows() && !written.values.at(r, 0).isEmpty(); ++r) {
-      order.push_back(static_cast<int>(std::lround(std::stod(*written.values.at(r, 3).text()) * 100)));
+      const automation::TypedNumber* load = written.values.at(r, 3).typedNumber();
+      EXPECT_NE(load, nullptr) << "row " << r;
+      if (load) order.push_back(static_cast<int>(std::lround(load->value * 100)));
     }
     return order;
   }
@@ -250,6 +253,9 @@ TEST(Onk140Ring, ShowsProgressForEverySlot) {
   EXPECT_EQ(out.events.front().number, 2);
 }
 
+// A number of the ring as a user with a decimal comma types it: a number in a cell, "27,2" in a Text cell.
+Value commaNumber(double value) { return Value(automation::TypedNumber{value, ','}); }
+
 TEST(Onk140Ring, DecodesTheColumnsOfARecord) {
   Ring ring;
   const int k = 0;
@@ -274,19 +280,19 @@ TEST(Onk140Ring, DecodesTheColumnsOfARecord) {
   const auto& v = written.values;
   EXPECT_EQ(v.at(0, 0), Value(std::int64_t{0}));
   EXPECT_EQ(v.at(0, 1), Value("14:30:09"));
-  EXPECT_EQ(v.at(0, 2), Value("27,2"));  // (256 + 16) / 10
-  EXPECT_EQ(v.at(0, 3), Value("-2,5"));
-  EXPECT_EQ(v.at(0, 4), Value("123,45"));
-  EXPECT_EQ(v.at(0, 5), Value("-0,1"));
-  EXPECT_EQ(v.at(0, 6), Value("123,4"));
-  EXPECT_EQ(v.at(0, 7), Value("0,07"));
-  EXPECT_EQ(v.at(0, 8), Value("200"));
+  EXPECT_EQ(v.at(0, 2), commaNumber(27.2));  // (256 + 16) / 10
+  EXPECT_EQ(v.at(0, 3), commaNumber(-2.5));
+  EXPECT_EQ(v.at(0, 4), commaNumber(123.45));
+  EXPECT_EQ(v.at(0, 5), commaNumber(-0.1));
+  EXPECT_EQ(v.at(0, 6), commaNumber(123.4));
+  EXPECT_EQ(v.at(0, 7), commaNumber(0.07));
+  EXPECT_EQ(v.at(0, 8), commaNumber(200));
   const int flags14[] = {1, 0, 0, 0, 0, 0, 0, 1};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(v.at(0, 9 + i), Value(flags14[i])) << i;
   EXPECT_EQ(v.at(0, 18), Value(1));  // byte 15 bit 6 in S
   EXPECT_EQ(v.at(0, 32), Value(1));  // byte 17 bit 0 in AG
-  EXPECT_EQ(v.at(0, 33), Value("10"));
-  EXPECT_EQ(v.at(0, 34), Value("5"));
+  EXPECT_EQ(v.at(0, 33), commaNumber(10));
+  EXPECT_EQ(v.at(0, 34), commaNumber(5));
   EXPECT_EQ(v.at(0, 35), Value("Е110"));
   EXPECT_TRUE(v.at(0, 36).isEmpty());
   EXPECT_TRUE(v.at(1, 0).isEmpty());

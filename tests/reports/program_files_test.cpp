@@ -239,8 +239,57 @@ TEST(ProgramFiles, TemplatesHoldEveryCellAsTheirSourcesWriteIt) {
   EXPECT_GT(compared, 500);
 }
 
+// The column formats of a built sheet, by column letters ("B:B"), for the columns that name one.
+std::map<std::string, Look> builtColumnLooks(const std::string& sheetXml, const std::vector<Look>& looks) {
+  pugi::xml_document sheet;
+  EXPECT_TRUE(sheet.load_string(sheetXml.c_str()));
+  std::map<std::string, Look> columns;
+  for (const pugi::xml_node col : sheet.document_element().child("cols").children("col")) {
+    if (!col.attribute("style")) continue;
+    columns[std::string(col.attribute("min").value()) + ":" + col.attribute("max").value()] =
+        looks.at(col.attribute("style").as_uint());
+  }
+  return columns;
+}
+
+// Every template frames what it shows alike. On the first sheet each caption below the title wraps inside
+// a border, and each cell that a report fills (an empty cell) has a border and an alignment, which also
+// centres it in the row's height. No column takes a bordered format: a record sheet would frame every
+// empty cell of the column, above its table and below it.
+TEST(ProgramFiles, TemplatesFrameTheirCaptionsAndValuesAlike) {
+  int captions = 0;
+  for (const auto& entry : fs::directory_iterator(kSources / "templates")) {
+    const fs::path built = kProgram / entry.path().filename().replace_extension(".xltx");
+    SCOPED_TRACE(built.string());
+    const auto package = automation::ZipPackage::read(readFile(built));
+    const std::vector<Look> looks = builtLooks(package.part("xl/styles.xml"));
+    const std::string first = package.part("xl/worksheets/sheet1.xml");
+    for (const auto& [name, cell] : builtCells(first, looks)) {
+      if (name == "A1") continue;  // the title
+      const bool filled = cell.text.empty();
+      const bool caption = !filled && !cell.look.flags.contains("bold");
+      EXPECT_TRUE(cell.look.flags.contains("border")) << name << " " << cell.text << ": " << cell.look;
+      if (caption) {
+        EXPECT_TRUE(cell.look.flags.contains("wrap")) << name << " " << cell.text << ": " << cell.look;
+      }
+      if (filled) {
+        EXPECT_TRUE(cell.look.flags.contains("center") || cell.look.flags.contains("right"))
+            << name << ": " << cell.look;
+      }
+      captions += caption;
+    }
+    for (int sheet = 1; package.contains("xl/worksheets/sheet" + std::to_string(sheet) + ".xml"); ++sheet) {
+      const std::string xml = package.part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
+      for (const auto& [columns, look] : builtColumnLooks(xml, looks))
+        EXPECT_FALSE(look.flags.contains("border")) << "sheet " << sheet << ", columns " << columns << ": " << look;
+    }
+  }
+  EXPECT_GT(captions, 100);
+}
+
 // Each template printed to PDF by LibreOffice: every header and note prints in whole words (its column is
-// wide enough, the note lies inside the print area), and no text is set smaller than 7 pt.
+// wide enough, the note lies inside the print area) and within the height of its rows, and no text is set
+// smaller than 7 pt.
 TEST(ProgramFiles, TemplatesPrintInWholeWordsAndReadableSizes) {
   if (run("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "LibreOffice Calc or pdftotext is not installed";

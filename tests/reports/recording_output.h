@@ -3,6 +3,7 @@
 // A ReportOutput that records what a reader does, for tests that compare it with the cells they expect,
 // and a small fixture that holds a description, a data file and the context over them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct Recorded {
   std::string from, to;                 // the range (Cell, Cells); the status text (Status, in `from`)
   automation::Value value;              // Cell
   automation::ValueArray values{0, 0};  // Cells
+  bool bySource = false;                // Cells: the table was handed over as its source
 };
 
 class RecordingOutput final : public ReportOutput {
@@ -31,6 +33,20 @@ class RecordingOutput final : public ReportOutput {
     Recorded event{Recorded::Kind::Cells, 0, std::string(from), std::string(to), {}};
     event.values = std::move(values);
     events.push_back(std::move(event));
+  }
+  // A table handed over as its source is recorded as the table that its windows of a few rows make, as a
+  // workbook makes it.
+  void writeTable(std::string_view from, std::string_view to, automation::TableSource table) override {
+    constexpr std::size_t kWindowRows = 7;
+    automation::ValueArray values(table.rows, table.columns);
+    for (std::size_t first = 0; first < table.rows; first += kWindowRows) {
+      automation::ValueArray window(std::min(kWindowRows, table.rows - first), table.columns);
+      table.fill(first, window);
+      for (std::size_t r = 0; r < window.rows(); ++r)
+        for (std::size_t c = 0; c < table.columns; ++c) values.at(first + r, c) = std::move(window.at(r, c));
+    }
+    writeCells(from, to, std::move(values));
+    events.back().bySource = true;
   }
   void reportProgress(std::string_view status, int progress) override {
     events.push_back({Recorded::Kind::Status, progress, std::string(status), {}, {}});

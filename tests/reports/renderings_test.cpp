@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace zel::reports {
 namespace {
@@ -34,6 +35,43 @@ TEST(Renderings, GeneralFloatTextHasFifteenDigitsAndTheGivenSeparator) {
   for (const Case& c : cases) {
     EXPECT_EQ(generalFloatText(c.value, '.'), c.point) << c.point;
     EXPECT_EQ(generalFloatText(c.value, ','), c.comma) << c.point;
+  }
+}
+
+// The value that a cell takes of the general text: the number the text reads as, kept a number, whose text
+// in a Text cell is that text; or the text, where it reads as no number.
+TEST(Renderings, GeneralFloatValueIsTheNumberItsTextReadsAs) {
+  const double values[] = {0.1f,
+                           0.1,
+                           -0.5,
+                           100,
+                           0,
+                           -0.0,
+                           7 * 0.01,
+                           272 / 10.0,
+                           1.0 / 3,
+                           0.0001,
+                           0.00001,
+                           1e15,
+                           123456789012345.0,
+                           -2.5e-7,
+                           -32768 * 0.01,
+                           65535 * 0.1,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()};
+  for (const double value : values) {
+    for (const char separator : {'.', ','}) {
+      const std::string text = generalFloatText(value, separator);
+      const auto number = automation::numberFromText(text, std::string(1, separator));
+      const automation::Value typed = generalFloatValue(value, separator);
+      if (!number) {
+        EXPECT_EQ(typed, automation::Value(text)) << text;
+        continue;
+      }
+      ASSERT_NE(typed.typedNumber(), nullptr) << text;
+      EXPECT_EQ(typed.typedNumber()->value, *number) << text;
+      EXPECT_EQ(automation::typedText(*typed.typedNumber()), text);
+    }
   }
 }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class RecordingWindow final : public ReportWindow {
  public:
   void setStatusText(const QString& text) override { add("text " + text); }
-  void setStatusImage(int index) override { add("icon " + QString::number(index)); }
+  void showStatusIcon(int index) override { add("icon " + QString::number(index)); }
   void setGaugeVisible(bool visible) override { add(visible ? "gauge shown" : "gauge hidden"); }
   void setGaugeProgress(int progress) override {
     progressValues << progress;

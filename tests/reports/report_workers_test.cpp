@@ -8,8 +8,15 @@
 #include <cstdio>
 #include <fstream>
 
+#include <iterator>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+
 #include "formats/codepage.h"
 #include "report_worker_fixture.h"
+#include "reports/automation/zip_package.h"
+#include "reports/excel_command.h"
 #include "reports/workers/VKD_T140ToExcel.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
 #include "tools/samplegen/sample_files.h"
@@ -108,6 +115,17 @@ TEST(T140ToExcel, MissingFileEndsBeforeTheWorkbook) {
   EXPECT_EQ(without(window.calls, "gauge"), (QStringList{"text Поиск файла...", "icon 1", "text Ошибка доступа к файлу",
                                                          "icon 2", "button released", "busy cleared"}));
   EXPECT_TRUE(storedReports(folder).empty());
+}
+
+TEST(ReportWorker, CountsFromItsConstructionToTheEndOfItsRun) {
+  // So that the end of the main window waits also for a worker that was started and has not run yet.
+  ProgramFolder folder;
+  RecordingWindow window;
+  const int before = platform::countedWorkers();
+  auto* worker = new T140ToExcel(window, startFor(folder, folder.path() / "missing.bin"));
+  EXPECT_EQ(platform::countedWorkers(), before + 1);
+  runToEnd(worker);
+  EXPECT_EQ(platform::countedWorkers(), before);
 }
 
 TEST(T140ToExcel, MissingTemplateEndsWithTheMessageAndAnError) {
@@ -241,13 +259,19 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
        "строка описания 2, поле 7: диапазон ZZZZZ1:ZZZZZ1: \"ZZZZZ1\" не имя ячейки листа"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t1\tA1\tXFD1048576\t\t\t"},
        "строка описания 2, поле 7: диапазон A1:XFD1048576: 17179869184 ячеек, больше предела 1048576 ячеек"},
-      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон C:"},
-      {{"ОНК-160С\tmissing.xltx"}, "нет шаблона C:"},
+      // Files by their paths on this system; control characters of the description shown as a mark.
+      {{"ОНК-160С\tnot-a-workbook.xltx"}, "шаблон <folder>/not-a-workbook.xltx не открывается как книга"},
+      {{"ОНК-160С\tmiss\x01ing.xltx"}, "нет шаблона <folder>/miss\uFFFDing.xltx"},
       {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items", "x\t0x42001\t0\tChar\t4\t\t9\tA1\tA1\t\t\t"},
-       "в книге нет листа 9"},
+       "в шаблоне <folder>/Отчет РП ОНК-140К.xltx нет листа 9"},
+      {{"ОНК-160С\tОтчет РП ОНК-140К.xltx", "items",
+        "x\t0x42001\t0\tChar\t4\t\t1\tA\x02"
+        "1\tA1\t\t\t"},
+       "строка описания 2, поле 7: диапазон A\uFFFD1:A1: \"A\uFFFD1\" не имя ячейки листа"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     ProgramFolder folder;
+    c.status.replace("<folder>", folder.native());
     const fs::path dmx = folder.path() / "sample.dmx";
     writeFile(dmx, tools::makeSampleFile(tools::SampleKind::Dmx160C, 5).bytes);
     std::ofstream(folder.path() / "not-a-workbook.xltx") << "plain text";
@@ -260,6 +284,65 @@ TEST(TOHKToExcel, BadDescriptionEndsNamingTheLine) {
     EXPECT_TRUE(window.calls.contains("icon 2"));
     EXPECT_TRUE(window.calls.contains("button released"));
     EXPECT_TRUE(storedReports(folder).empty());
+  }
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The cells of a worksheet's XML that hold a value or a text, by name: their type and what they hold.
+std::map<std::string, std::string> valuedCells(const std::string& xml) {
+  pugi::xml_document sheet;
+  EXPECT_TRUE(sheet.load_string(xml.c_str()));
+  std::map<std::string, std::string> cells;
+  for (const pugi::xml_node row : sheet.document_element().child("sheetData").children("row"))
+    for (const pugi::xml_node c : row.children("c"))
+      if (c.child("v") || c.child("is"))
+        cells[c.attribute("r").value()] =
+            std::string(c.attribute("t").value()) + ":" + c.child_value("v") + c.child("is").child_value("t");
+  return cells;
+}
+
+TEST(TOHKToExcel, TemplateRowsWithCellsInAnyOrderKeepAllTheirCells) {
+  // The shipped ONK-160М template with the cells of every row of its first sheet in reverse order, as other
+  // programs may write them: the report keeps every caption of the sheet.
+  const fs::path program = ZEL_PROGRAM_DIR;
+  const std::string templateName = "Отчет РП ОНК-160М.xltx";
+  const std::string sheetPart = "xl/worksheets/sheet1.xml";
+  automation::ZipPackage package = automation::ZipPackage::read(readBytes(program / fs::u8path(templateName)));
+  pugi::xml_document sheet;
+  ASSERT_TRUE(sheet.load_string(package.part(sheetPart).c_str()));
+  for (pugi::xml_node row : sheet.document_element().child("sheetData").children("row"))
+    for (pugi::xml_node c = row.first_child(), next; c; c = next) {
+      next = c.next_sibling();
+      row.prepend_move(c);
+    }
+  std::ostringstream reversed;
+  sheet.save(reversed, "", pugi::format_raw);
+  package.set(sheetPart, reversed.str());
+  const std::map<std::string, std::string> captions = valuedCells(reversed.str());
+  ASSERT_GT(captions.size(), 30u);
+
+  ProgramFolder folder;
+  std::ofstream(folder.path() / fs::u8path(templateName), std::ios::binary) << package.write();
+  const fs::path sample = folder.path() / "sample.dmx";
+  writeFile(sample, tools::makeSampleFile(tools::SampleKind::Dmx160M, 8).bytes);
+  const QString dmx = QString::fromStdString(sample.string());
+  const auto lines = readDormexIdentification(dmx);
+  const auto desc = readReportDescription(QString::fromStdString((program / "tq160M.dll").string()));
+  ASSERT_TRUE(lines && desc);
+  RecordingWindow window;
+  runToEnd(new TOHKToExcel(window, {dmx, folder.native(), *lines, *desc, '.'}));
+  const auto stored = storedReports(folder);
+  ASSERT_EQ(stored.size(), 1u) << window.calls.join(" / ").toStdString();
+
+  const std::map<std::string, std::string> cells =
+      valuedCells(automation::ZipPackage::read(readBytes(stored[0])).part(sheetPart));
+  for (const auto& [name, value] : captions) {
+    const auto found = cells.find(name);
+    EXPECT_TRUE(found != cells.end() && found->second == value) << name << " " << value;
   }
 }
 

@@ -4,6 +4,16 @@
 
 namespace zel::tools {
 
+int ratedLoad(int radius) { return std::min(250, 8750 / radius); }
+
+Overload randomOverload(SampleRandom& random) {
+  Overload overload;
+  overload.load = random.between(101, 135);
+  overload.radius = random.between(35, 280);
+  overload.capacity = ratedLoad(overload.radius);
+  return overload;
+}
+
 RecordState CraneOperation::next() {
   if (step_ >= length_) startPhase();
   RecordState state;
@@ -60,8 +70,10 @@ int CraneOperation::cycleLoad() const {
 void CraneOperation::moveBoom(RecordState& state) {
   radius_ = std::clamp(radius_ + random_.between(-3, 3), 35, 280);
   if (phase_ == Phase::Setting && step_ == 0) boomLength_ = random_.between(970, 2810);
+  // The hook stays within the boom's reach: a radius (0.1 m) of at most nine tenths of the length (0.01 m).
+  radius_ = std::min(radius_, boomLength_ * 9 / 100);
   state.radius = radius_;
-  state.capacity = std::min(250, 8750 / radius_);
+  state.capacity = ratedLoad(radius_);
   state.mass = state.capacity * state.load / 100;
   state.boomLength = boomLength_;
   state.boomAngle = std::clamp(8500 - 80000 * radius_ / boomLength_, 0, 8500);

@@ -17,6 +17,18 @@ struct RecordState {
   int boomAngle = 0;    // 0.01 degree
 };
 
+// The crane's load chart: the rated load (0.1 t) with the hook at `radius` (0.1 m).
+int ratedLoad(int radius);
+
+// An overload as the recorder keeps it: the hook somewhere in its reach with 101 to 135 % of the rated load.
+struct Overload {
+  int load = 0;                                                // percent
+  int radius = 0;                                              // 0.1 m
+  int capacity = 0;                                            // rated load at that radius, 0.1 t
+  int massHundredths() const { return capacity * load / 10; }  // load on the hook, 0.01 t
+};
+Overload randomOverload(SampleRandom& random);
+
 enum class ErrorCodes {
   FaultsAndNotes,  // faults 1 to 82, notes from 83 on
   Faults,          // every code but 0 is a fault

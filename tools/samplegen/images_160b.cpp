@@ -62,10 +62,10 @@ void writeCoordinateProtection(ImageWriter& image, formats::ByteRange block, Sam
 void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
   ImageWriter& image = c.image;
   SampleRandom& random = c.random;
-  const int load = random.between(101, 135);
-  image.u16(at, random.between(40, 250) * load / 10);  // mass, 0.01 t
-  image.u16(at + 2, random.between(350, 2800));        // radius, 0.01 m
-  image.u8(at + 4, load);
+  const Overload overload = randomOverload(random);
+  image.u16(at, overload.massHundredths());
+  image.u16(at + 2, overload.radius * 10);  // 0.01 m
+  image.u8(at + 4, overload.load);
   image.bcdDate(at + 5, t);
   image.u8(at + 9, 0xFF);
 }

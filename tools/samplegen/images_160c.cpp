@@ -23,6 +23,9 @@ void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity
   image.text(kCraneMaker.offset, kCraneMaker.width, id.craneMaker);
 }
 
+// Recorders of version 33 keep the boom angle in whole degrees, the others in tenths of a degree.
+constexpr int kWholeDegreesVersion = 33;
+
 // 32 bytes in stored order: date and time, readings, flags (bit 3 of byte 20: working mode), error code.
 void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
   ImageWriter& image = c.image;
@@ -32,7 +35,7 @@ void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Sta
   image.u16(at + 6, s.radius * 10);
   image.u16(at + 8, s.mass * 10);
   image.u16(at + 10, s.capacity * 10);
-  image.u16(at + 12, s.boomAngle / 10);
+  image.u16(at + 12, c.identity.versionByte == kWholeDegreesVersion ? s.boomAngle / 100 : s.boomAngle / 10);
   image.u16(at + 14, s.boomLength);
   image.u16(at + 16, random.between(0, 60));    // wind, 0.1 m/s
   image.u16(at + 18, random.between(-30, 30));  // tilt, 0.1 degree
@@ -48,11 +51,10 @@ void writeOperative(RecordContext& c, std::int64_t at, const Stamp& t, const Sta
 void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
   ImageWriter& image = c.image;
   SampleRandom& random = c.random;
-  const int load = random.between(101, 135);
-  const int capacity = random.between(40, 250);
-  image.u16(at, capacity * load / 10);           // mass, 0.01 t
-  image.u16(at + 2, random.between(350, 2800));  // radius, 0.01 m
-  image.u8(at + 4, load);
+  const Overload overload = randomOverload(random);
+  image.u16(at, overload.massHundredths());
+  image.u16(at + 2, overload.radius * 10);  // 0.01 m
+  image.u8(at + 4, overload.load);
   image.bcdDate(at + 5, t);
   image.u8(at + 8, random.between(1, 4));
 }

@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono_literals;
 using formats::LimiterType;
 
-void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity& id) {
+void writeIdentification(ImageWriter& image, const SampleIdentity& id) {
   using namespace formats::onk160m;
   image.bcdNumber(kCraneSerial.offset, id.craneSerial, 8);
   image.bcdNumber(kCraneYear.offset, id.craneYear, 4);
@@ -22,17 +22,32 @@ void writeIdentification(ImageWriter& image, SampleRandom&, const SampleIdentity
   image.u8(kVersionByte.offset, id.versionByte);
 }
 
+// The blocks "Общая масса поднятых грузов" each keep the total from their first byte on, 0.1 t in 24 bits:
+// some thousand to some ten thousand tonnes.
+void writeTotalMass(ImageWriter& image, SampleRandom& random) {
+  const int total = random.between(20000, 900000);
+  for (const formats::MapRow& row : formats::memoryMap(LimiterType::Onk160M).rows) {
+    if (row.name != "Общая масса поднятых грузов") continue;
+    image.u16(row.bank[0]->first, total & 0xFFFF);
+    image.u8(row.bank[0]->first + 2, total >> 16);
+  }
+}
+
+void writeLongTerm(ImageWriter& image, SampleRandom& random, const SampleIdentity& identity) {
+  writeIdentification(image, identity);
+  writeTotalMass(image, random);
+}
+
 // 18 bytes; byte 16 is the check byte, byte 17 lies outside it.
 void writeOverload(RecordContext& c, std::int64_t at, const Stamp& t, const Stamp*) {
   ImageWriter& image = c.image;
   SampleRandom& random = c.random;
-  const int load = random.between(101, 135);
-  const int capacity = random.between(40, 250);
+  const Overload overload = randomOverload(random);
   writeDateTime(image, at, t);
-  image.u16(at + 6, capacity * load / 100);     // mass, 0.1 t
-  image.u16(at + 8, capacity);                  // rated load, 0.1 t
-  image.u16(at + 10, random.between(35, 280));  // radius, 0.1 m
-  image.u8(at + 12, load);
+  image.u16(at + 6, overload.massHundredths() / 10);  // 0.1 t
+  image.u16(at + 8, overload.capacity);
+  image.u16(at + 10, overload.radius);
+  image.u8(at + 12, overload.load);
   image.u8(at + 13, random.between(1, 4));
   image.fill(at + 14, 2, 0);
   image.u8(at + 17, 0xFF);
@@ -69,7 +84,7 @@ constexpr RingRecipe kRings[] = {
 }  // namespace
 
 const TypeRecipe& recipe160M() {
-  static constexpr TypeRecipe kRecipe{LimiterType::Onk160M, ErrorCodes::Faults, writeIdentification, kRings};
+  static constexpr TypeRecipe kRecipe{LimiterType::Onk160M, ErrorCodes::Faults, writeLongTerm, kRings};
   return kRecipe;
 }
 

@@ -87,39 +87,6 @@ void damageFile(std::vector<std::uint8_t>& file, const FileDamage& damage) {
   }
 }
 
-// The files of the sample folder: a name, a kind, the seed's offset, and the damage of the spoilt ones.
-struct FolderEntry {
-  std::string_view name;
-  SampleKind kind;
-  FileDamage damage;
-};
-
-std::vector<FolderEntry> folderEntries() {
-  // Every file as a recorder gives it: a few records of each ring spoilt.
-  FileDamage read;
-  read.ringFaults = true;
-  std::vector<FolderEntry> entries = {
-      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, read}, {"ОНК-140", SampleKind::Bin140Win, read},
-      {"ОНК-140М", SampleKind::Sai140M, read},        {"ОНК-160С", SampleKind::Sai160C, read},
-      {"ОНК-160М", SampleKind::Qir160M, read},        {"ОНК-160Б", SampleKind::Qir160B, read},
-      {"ОНК-140М", SampleKind::Dmx140M, read},        {"ОНК-160С", SampleKind::Dmx160C, read},
-      {"ОНК-160М", SampleKind::Dmx160M, read},        {"ОНК-160Б", SampleKind::Dmx160B, read},
-      {"qir3_0140", SampleKind::Zel140, read},        {"qir3_0141", SampleKind::Zel140M, read},
-      {"qir3_0160", SampleKind::Zel160C, read},       {"qir3_0161", SampleKind::Zel160M, read},
-      {"qir3_0162", SampleKind::Zel160B, read},
-  };
-  FileDamage damaged140;
-  damaged140.blocks = {{1, 0}, {2, 1}};
-  damaged140.operativeRecords = {5, 300, 301};
-  entries.push_back({"ОНК-140 с повреждениями", SampleKind::Bin140Win, damaged140});
-  FileDamage damaged160B;
-  damaged160B.blocks = {{0, 1}, {3, 0}, {6, 0}};
-  damaged160B.operativeRecords = {10, 11, 5000};
-  damaged160B.overloadRecords = {7, 8};
-  entries.push_back({"ОНК-160Б с повреждениями", SampleKind::Qir160B, damaged160B});
-  return entries;
-}
-
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -146,12 +113,39 @@ SampleFile makeSampleFile(SampleKind kind, std::uint32_t seed, const FileDamage&
   return file;
 }
 
+std::vector<SampleFolderEntry> sampleFolderEntries(std::uint32_t seed) {
+  // Every file as a recorder gives it: a few records of each ring spoilt.
+  FileDamage read;
+  read.ringFaults = true;
+  std::vector<SampleFolderEntry> entries = {
+      {"ОНК-140 (DOS)", SampleKind::Bin140Dos, 0, read}, {"ОНК-140", SampleKind::Bin140Win, 0, read},
+      {"ОНК-140М", SampleKind::Sai140M, 0, read},        {"ОНК-160С", SampleKind::Sai160C, 0, read},
+      {"ОНК-160М", SampleKind::Qir160M, 0, read},        {"ОНК-160Б", SampleKind::Qir160B, 0, read},
+      {"ОНК-140М", SampleKind::Dmx140M, 0, read},        {"ОНК-160С", SampleKind::Dmx160C, 0, read},
+      {"ОНК-160М", SampleKind::Dmx160M, 0, read},        {"ОНК-160Б", SampleKind::Dmx160B, 0, read},
+      {"qir3_0140", SampleKind::Zel140, 0, read},        {"qir3_0141", SampleKind::Zel140M, 0, read},
+      {"qir3_0160", SampleKind::Zel160C, 0, read},       {"qir3_0161", SampleKind::Zel160M, 0, read},
+      {"qir3_0162", SampleKind::Zel160B, 0, read},
+  };
+  FileDamage damaged140;
+  damaged140.blocks = {{1, 0}, {2, 1}};
+  damaged140.operativeRecords = {5, 300, 301};
+  entries.push_back({"ОНК-140 с повреждениями", SampleKind::Bin140Win, 0, damaged140});
+  FileDamage damaged160B;
+  damaged160B.blocks = {{0, 1}, {3, 0}, {6, 0}};
+  damaged160B.operativeRecords = {10, 11, 5000};
+  damaged160B.overloadRecords = {7, 8};
+  entries.push_back({"ОНК-160Б с повреждениями", SampleKind::Qir160B, 0, damaged160B});
+  // Each file its own seed, one after the other.
+  for (SampleFolderEntry& entry : entries) entry.seed = seed++;
+  return entries;
+}
+
 std::vector<std::filesystem::path> writeSampleFolder(const std::filesystem::path& folder, std::uint32_t seed) {
   std::filesystem::create_directories(folder);
   std::vector<std::filesystem::path> written;
-  std::uint32_t fileSeed = seed;
-  for (const FolderEntry& entry : folderEntries()) {
-    const SampleFile file = makeSampleFile(entry.kind, fileSeed++, entry.damage);
+  for (const SampleFolderEntry& entry : sampleFolderEntries(seed)) {
+    const SampleFile file = makeSampleFile(entry.kind, entry.seed, entry.damage);
     const std::string name = std::string(entry.name) + std::string(sampleKindInfo(entry.kind).extension);
     written.push_back(folder / std::filesystem::u8path(name));
     writeFile(written.back(), file.bytes);

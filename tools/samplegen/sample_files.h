@@ -80,6 +80,18 @@ struct SampleFile {
 // Throws std::invalid_argument, saying what and where, for damage that does not fit the type or file.
 SampleFile makeSampleFile(SampleKind kind, std::uint32_t seed, const FileDamage& damage = {});
 
+// One file of the sample folder: its name without the extension, its kind, the seed of its image and what
+// is spoilt in it.
+struct SampleFolderEntry {
+  std::string_view name;
+  SampleKind kind;
+  std::uint32_t seed;
+  FileDamage damage;
+};
+
+// The files of the sample folder made from `seed`, in the order they are written.
+std::vector<SampleFolderEntry> sampleFolderEntries(std::uint32_t seed);
+
 // Writes the sample files into `folder` (created when missing) and returns their paths.
 std::vector<std::filesystem::path> writeSampleFolder(const std::filesystem::path& folder, std::uint32_t seed);
 

@@ -99,7 +99,7 @@ SampleRing fillRing(SampleImage& sample, const RingRecipe& recipe, SampleRandom&
   if (!std::holds_alternative<formats::NoPointer>(ring.pointer)) written.start = random.between(0, area.count - 1);
   const std::vector<Stamp> times = recordTimes(ring, recipe, sample.identity.readDate, random);
   ImageWriter image(sample.bytes);
-  detail::RecordContext context{image, random, crane};
+  detail::RecordContext context{image, random, crane, sample.identity};
   formats::visitRing(
       area.count, written.start, [](std::int32_t) { return true; },
       [&](std::int32_t slot, std::int32_t row) {

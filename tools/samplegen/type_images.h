@@ -19,6 +19,7 @@ struct RecordContext {
   ImageWriter& image;
   SampleRandom& random;
   CraneOperation& crane;
+  const SampleIdentity& identity;
 };
 
 // Writes the content of one record at `at`, written at `stamp`; `previous` is the record written before
