@@ -65,8 +65,9 @@ std::int32_t slotInRing(const RecordArea& records, std::int64_t offset) {
 }
 
 std::int32_t markedStart(const Ring& ring, const MarkByte& mark, std::span<const std::uint8_t> image) {
+  // The mark first: the checksum is summed only for the marked records, not for every record before them.
   for (std::int32_t slot = 0; slot < ring.records.count; ++slot) {
-    if (recordGood(ring, image, slot) && ByteView(image).u8(ring.records.offsetOf(slot) + mark.offset) == mark.value) {
+    if (ByteView(image).u8(ring.records.offsetOf(slot) + mark.offset) == mark.value && recordGood(ring, image, slot)) {
       return slotAfter(ring.records, slot);
     }
   }

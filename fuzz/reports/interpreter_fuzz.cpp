@@ -8,7 +8,7 @@
 // little-endian number of bytes, 16 KB at most, so that a run costs what a small file costs; bytes 2 and 3 the
 // length of the description (Windows-1251), which follows byte 5. A run may end with a DescriptionError; anything else
 // (a crash, a read outside a buffer, another exception, a range that the connection would refuse or that exceeds the
-// cell budget) is a fault.
+// cell budget, a text longer than a cell holds, texts past the report's text budget) is a fault.
 
 #include <algorithm>
 #include <array>
@@ -29,25 +29,36 @@ namespace {
 
 using namespace zel::reports;
 
-// Checks what the readers hand over instead of storing it: every range is one the workbook takes, and
-// within the cell budget.
+// Checks what the readers hand over instead of storing it: every range is one the workbook takes, within the
+// cell budget, and every text one that a cell holds, within the text budget (a text written to a whole range
+// is held once).
 class CheckingOutput final : public ReportOutput {
  public:
   void selectSheet(int) override {}
-  void writeCell(std::string_view from, std::string_view to, zel::automation::Value) override {
+  void writeCell(std::string_view from, std::string_view to, zel::automation::Value value) override {
     if (from.empty() || to.empty()) std::abort();  // the skip test passes such items over
-    claim(from, to, 0);
+    claim(from, to, 0, textBytes(value));
   }
   void writeCells(std::string_view from, std::string_view to, zel::automation::ValueArray values) override {
     if (values.rows() > 0 && values.columns() == 0) std::abort();
-    claim(from, to, static_cast<std::int64_t>(values.rows() * values.columns()));
+    std::int64_t bytes = 0;
+    for (std::size_t r = 0; r < values.rows(); ++r)
+      for (std::size_t c = 0; c < values.columns(); ++c) bytes += textBytes(values.at(r, c));
+    claim(from, to, static_cast<std::int64_t>(values.rows() * values.columns()), bytes);
   }
   void reportProgress(std::string_view, int progress) override {
     if (progress < 0 || progress > 100) std::abort();
   }
 
  private:
-  void claim(std::string_view from, std::string_view to, std::int64_t arrayCells) {
+  static std::int64_t textBytes(const zel::automation::Value& value) {
+    const std::string* text = value.text();
+    if (!text) return 0;
+    if (zel::automation::cellTextLength(*text) > zel::automation::kCellTextLimit) std::abort();
+    return static_cast<std::int64_t>(text->size());
+  }
+
+  void claim(std::string_view from, std::string_view to, std::int64_t arrayCells, std::int64_t bytes) {
     zel::automation::RangeRef range;
     try {
       range = zel::automation::rangeFromNames(from, to);
@@ -57,9 +68,12 @@ class CheckingOutput final : public ReportOutput {
     const std::int64_t cells = std::max<std::int64_t>(std::int64_t{range.rows()} * range.columns(), arrayCells);
     cells_ += cells;
     if (cells > kRangeCellLimit || cells_ > kReportCellLimit) std::abort();
+    bytes_ += bytes;
+    if (bytes_ > kReportTextLimit) std::abort();
   }
 
   std::int64_t cells_ = 0;
+  std::int64_t bytes_ = 0;
 };
 
 constexpr std::array<std::string_view, 5> kTypes{"ОНК-140", "ОНК-140М", "ОНК-160С", "ОНК-160М", "ОНК-160Б"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace zel::automation::opc {
 
@@ -66,6 +67,18 @@ std::vector<Relationship> relationships(const pugi::xml_document& document) {
     result.push_back({node.attribute("Id").value(), node.attribute("Type").value(), node.attribute("Target").value(),
                       std::string_view(node.attribute("TargetMode").value()) == "External"});
   return result;
+}
+
+std::string addRelationship(pugi::xml_document& relationships, std::string_view type, std::string_view target) {
+  std::set<std::string, std::less<>> taken;
+  for (const Relationship& r : opc::relationships(relationships)) taken.insert(r.id);
+  std::string id;
+  for (std::size_t n = taken.size() + 1; id.empty() || taken.contains(id); ++n) id = "rId" + std::to_string(n);
+  pugi::xml_node node = relationships.document_element().append_child("Relationship");
+  node.append_attribute("Id").set_value(id.c_str());
+  node.append_attribute("Type").set_value(std::string(type).c_str());
+  node.append_attribute("Target").set_value(std::string(target).c_str());
+  return id;
 }
 
 std::string_view typeName(std::string_view relationshipType) {

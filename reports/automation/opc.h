@@ -27,6 +27,8 @@ std::string relationshipsPartName(std::string_view part);
 std::string resolveTarget(std::string_view sourcePart, std::string_view target);
 
 std::vector<Relationship> relationships(const pugi::xml_document& document);
+// Adds a relationship of `type` to `target` under an id that no other relationship has; returns the id.
+std::string addRelationship(pugi::xml_document& relationships, std::string_view type, std::string_view target);
 
 // The type's last path segment ("officeDocument", "worksheet", "calcChain").
 std::string_view typeName(std::string_view relationshipType);

@@ -5,23 +5,11 @@
 
 #include "reports/automation/error.h"
 #include "reports/automation/number_text.h"
+#include "reports/automation/shared_strings.h"
 
 namespace zel::automation {
 
 namespace {
-
-constexpr std::size_t kMaxCellTextUnits = 32767;  // UTF-16 units in one cell
-
-// UTF-16 units of a UTF-8 text: one per character, two for those beyond the basic plane.
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u & 0xC0) != 0x80) ++units;
-    if (u >= 0xF0) ++units;
-  }
-  return units;
-}
 
 const Value kEmpty;
 
@@ -50,7 +38,7 @@ Cell SheetData::templateCell(std::uint32_t column, std::uint32_t style, std::str
 SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::uint32_t style,
                                         std::string_view decimalSeparator) const {
   Content result;
-  const bool keepsText = style < textStyles_.size() && textStyles_[style];
+  const bool keepsText = this->keepsText(style);
   if (const TypedNumber* typed = value.typedNumber()) {
     // Its text is made only for a cell that keeps texts; the Content is used before the next one is made.
     if (keepsText) typedText_ = typedText(*typed);
@@ -62,7 +50,7 @@ SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::u
       result.kind = Cell::Kind::Number;
       result.number = *number;
     } else {
-      if (text->size() > kMaxCellTextUnits && utf16Units(*text) > kMaxCellTextUnits)
+      if (text->size() > kCellTextLimit && cellTextLength(*text) > kCellTextLimit)
         throw AutomationError(AutomationError::Kind::TextTooLong, cellName(cell),
                               where(cell) + "text longer than 32767 characters");
       result.kind = Cell::Kind::Text;
@@ -81,7 +69,10 @@ SheetData::Content SheetData::contentOf(const Value& value, CellRef cell, std::u
 }
 
 Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) {
-  const Content content = contentOf(value, cell, style, decimalSeparator);
+  return storedCell(contentOf(value, cell, style, decimalSeparator), cell, style);
+}
+
+Cell SheetData::storedCell(const Content& content, CellRef cell, std::uint32_t style) {
   Cell result;
   result.column = cell.column;
   result.style = style;
@@ -89,6 +80,7 @@ Cell SheetData::makeCell(const Value& value, CellRef cell, std::uint32_t style, 
   if (content.kind == Cell::Kind::Number) result.number = content.number;
   if (content.kind == Cell::Kind::Integer) result.integer = content.integer;
   if (content.kind == Cell::Kind::Text) result.text = storeText(content.text);
+  if (content.kind == Cell::Kind::Shared) result.shared = content.shared;
   return result;
 }
 
@@ -101,6 +93,7 @@ void SheetData::writeContent(std::string& out, CellRef cell, std::uint32_t style
     case Cell::Kind::Number: xml::writeNumberCell(out, cell, style, content.number); break;
     case Cell::Kind::Integer: xml::writeIntegerCell(out, cell, style, content.integer); break;
     case Cell::Kind::Text: xml::writeTextCell(out, cell, style, content.text); break;
+    case Cell::Kind::Shared: xml::writeSharedTextCell(out, cell, style, content.shared); break;
   }
 }
 
@@ -113,6 +106,7 @@ void SheetData::writeCell(std::string& out, std::uint32_t row, const Cell& cell)
   if (cell.kind == Cell::Kind::Number) content.number = cell.number;
   if (cell.kind == Cell::Kind::Integer) content.integer = cell.integer;
   if (cell.kind == Cell::Kind::Text) content.text = text(cell);
+  if (cell.kind == Cell::Kind::Shared) content.shared = cell.shared;
   writeContent(out, {row, cell.column}, cell.style, content);
 }
 
@@ -144,8 +138,8 @@ void SheetData::mergeRow(const Row* row, std::uint32_t r, const RangeRef& range,
     if (cell->column > range.last.column) old(*cell);
 }
 
-template <typename ValueAt>
-void SheetData::writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt) {
+template <typename ValueAt, typename Make>
+void SheetData::writeRange(const RangeRef& range, ValueAt valueAt, Make make) {
   changed_ = true;
   std::vector<Cell> cells;
   for (std::uint32_t r = range.first.row; r <= range.last.row; ++r) {
@@ -157,9 +151,7 @@ void SheetData::writeRange(const RangeRef& range, std::string_view decimalSepara
     cells.clear();
     mergeRow(
         &row, r, range, valueAt, [&](const Cell& cell) { cells.push_back(cell); },
-        [&](CellRef cell, std::uint32_t style, const Value& value) {
-          cells.push_back(makeCell(value, cell, style, decimalSeparator));
-        });
+        [&](CellRef cell, std::uint32_t style, const Value& value) { cells.push_back(make(value, cell, style)); });
     row.cells.assign(cells.begin(), cells.end());
   }
 }
@@ -192,39 +184,49 @@ void SheetData::settleTables(const RangeRef& range) {
   while (t != tables_.end() && t->first <= range.last.row) {
     const Table table = std::move(t->second);
     t = tables_.erase(t);
-    writeRange(table.range, table.decimalSeparator,
-               [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); });
-  }
-}
-
-// Finds the errors that writing the table's cells would raise, in the order in which writing them would.
-void SheetData::checkTable(const Table& table) const {
-  for (std::uint32_t r = 0; r < table.range.rows(); ++r) {
-    for (std::uint32_t c = 0; c < table.range.columns(); ++c) {
-      const Value& value = table.at(r, c);
-      const double* number = value.number();
-      const std::string* text = value.text();
-      if (!(number && !std::isfinite(*number)) && !(text && text->size() > kMaxCellTextUnits)) continue;
-      const CellRef cell{table.range.first.row + r, table.range.first.column + c};
-      const auto row = rows_.find(cell.row);
-      mergeRow(
-          row == rows_.end() ? nullptr : &row->second, cell.row, RangeRef{cell, cell},
-          [&](std::uint32_t, std::uint32_t) -> const Value& { return value; }, [](const Cell&) {},
-          [&](CellRef at, std::uint32_t style, const Value& v) { contentOf(v, at, style, table.decimalSeparator); });
-    }
+    writeRange(
+        table.range, [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); },
+        [&](const Value& value, CellRef cell, std::uint32_t style) {
+          return makeCell(value, cell, style, table.decimalSeparator);
+        });
   }
 }
 
 void SheetData::write(const RangeRef& range, const Value& value, std::string_view decimalSeparator) {
   settleTables(range);
-  writeRange(range, decimalSeparator, [&](std::uint32_t, std::uint32_t) -> const Value& { return value; });
+  // What the value puts into a cell depends only on whether the cell's format keeps texts: it is made
+  // once for each, and a text is stored once, for all the cells of the range.
+  const bool shared = sharedStrings_ != nullptr && (range.rows() > 1 || range.columns() > 1);
+  std::optional<Cell> made[2];
+  writeRange(
+      range, [&](std::uint32_t, std::uint32_t) -> const Value& { return value; },
+      [&](const Value&, CellRef cell, std::uint32_t style) {
+        std::optional<Cell>& once = made[keepsText(style) ? 1 : 0];
+        if (!once) {
+          Content content = contentOf(value, cell, style, decimalSeparator);
+          if (content.kind == Cell::Kind::Text && shared) {
+            content.kind = Cell::Kind::Shared;
+            content.shared = sharedStrings_->add(content.text);
+          }
+          once = storedCell(content, cell, style);
+        }
+        Cell result = *once;
+        result.column = cell.column;
+        result.style = style;
+        return result;
+      });
 }
 
 void SheetData::write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator) {
   settleTables(range);
-  writeRange(range, decimalSeparator, [&](std::uint32_t r, std::uint32_t c) -> const Value& {
-    return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
-  });
+  writeRange(
+      range,
+      [&](std::uint32_t r, std::uint32_t c) -> const Value& {
+        return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
+      },
+      [&](const Value& value, CellRef cell, std::uint32_t style) {
+        return makeCell(value, cell, style, decimalSeparator);
+      });
 }
 
 namespace {
@@ -250,7 +252,6 @@ void SheetData::write(const RangeRef& range, TableSource&& table, std::string_vi
 
 void SheetData::keepTable(Table table) {
   settleTables(table.range);
-  checkTable(table);
   tables_.emplace(table.range.first.row, std::move(table));
   changed_ = true;
 }
@@ -273,11 +274,22 @@ std::optional<RangeRef> SheetData::usedRange() const {
   for (const auto& entry : tables_) {
     // Named, not bound: the clang of the fuzz build does not let a lambda capture a structured binding.
     const auto& table = entry.second;
+    // A table given by its source is made only when its rows are written out: the rows and columns that its
+    // source may fill stand for its values here.
+    const std::shared_ptr<const TableSource>& source = table.source;
+    if (source && source->rows > 0 && source->columns > 0) {
+      include(table.range.first);
+      include({table.range.first.row +
+                   static_cast<std::uint32_t>(std::min<std::size_t>(source->rows, table.range.rows())) - 1,
+               table.range.first.column +
+                   static_cast<std::uint32_t>(std::min<std::size_t>(source->columns, table.range.columns())) - 1});
+    }
     for (std::uint32_t r = entry.first; r <= table.range.last.row; ++r) {
       const auto row = rows_.find(r);
       mergeRow(
           row == rows_.end() ? nullptr : &row->second, r, table.range,
-          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); }, [](const Cell&) {},
+          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return source ? kEmpty : table.at(tr, tc); },
+          [](const Cell&) {},
           [&](CellRef at, std::uint32_t style, const Value& value) {
             if (!value.isEmpty() || style != 0) include(at);
           });
@@ -331,11 +343,17 @@ void SheetData::writeRows(XmlPieces& pieces) const {
   };
   for (const auto& [first, table] : tables_) {
     if (first > 0) rowsUpTo(first - 1);
-    for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
-      const bool held = row != rows_.end() && row->first == r;
-      writeTableRow(out, r, held ? &row->second : nullptr, table);
-      if (held) ++row;
-      pieces.pieceDone();
+    // A table's values are looked at here, as its rows are made: a value that no cell holds is the failure of
+    // writing its range.
+    try {
+      for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+        const bool held = row != rows_.end() && row->first == r;
+        writeTableRow(out, r, held ? &row->second : nullptr, table);
+        if (held) ++row;
+        pieces.pieceDone();
+      }
+    } catch (const AutomationError& error) {
+      throw error.inRange(rangeName(table.range));
     }
   }
   rowsUpTo(kMaxRows);

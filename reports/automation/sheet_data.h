@@ -16,6 +16,8 @@
 
 namespace zel::automation {
 
+class SharedStrings;
+
 // Where a text lies in the text store of its SheetData.
 struct TextSpan {
   std::uint32_t offset;
@@ -25,14 +27,15 @@ struct TextSpan {
 // One cell of a worksheet: as the template held it (its XML kept verbatim), or as written.
 // Small, so that half a million of them stay small.
 struct Cell {
-  enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text };
+  enum class Kind : std::uint8_t { Template, Empty, Number, Integer, Text, Shared };
   std::uint32_t column = 0;
   std::uint32_t style = 0;
   Kind kind = Kind::Empty;
   union {
     double number = 0;
     std::int64_t integer;
-    TextSpan text;  // Text: the text; Template: the <c> element as the template wrote it
+    TextSpan text;         // Text: the text; Template: the <c> element as the template wrote it
+    std::uint32_t shared;  // Shared: the index of its text among the workbook's shared strings
   };
 };
 static_assert(sizeof(Cell) <= 24);
@@ -63,28 +66,33 @@ class SheetData {
   // The cell formats (by index) whose number format is Text ("@"): a text written into such a cell
   // stays a text, as a spreadsheet program keeps what is typed into a cell formatted as Text.
   void setTextStyles(std::vector<bool> textStyles) { textStyles_ = std::move(textStyles); }
+  // The workbook's shared strings, which hold a text written to a range of more than one cell. A sheet
+  // without them holds such a text once in its own store and writes it into each cell.
+  void setSharedStrings(SharedStrings* strings) { sharedStrings_ = strings; }
 
   // Writes `value` into every cell of `range`. A text that reads as a number in the locale of
-  // `decimalSeparator` becomes that number.
+  // `decimalSeparator` becomes that number. A text is held once, whatever the size of the range.
   void write(const RangeRef& range, const Value& value, std::string_view decimalSeparator);
   // Writes the elements of `values` that lie inside `range`, [row][column] from its top left;
   // cells with no element, or an empty one, are emptied.
   void write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator);
   // The same for a table handed over whole: a large one is kept as it is and turned into XML only
   // when the rows are written out, so that its cells are never held a second time. Its errors (a
-  // number that is not finite, a text too long) come here all the same.
+  // number that is not finite, a text too long) come then, as failures of writing its range.
   void write(const RangeRef& range, ValueArray&& values, std::string_view decimalSeparator);
-  // The same for a table given by its source: a large one keeps only the source and makes its rows a
-  // window at a time, when its errors are looked for here and when the rows are written out.
+  // The same for a table given by its source: a large one keeps only the source, and makes its rows a
+  // window at a time, once, when the rows are written out.
   void write(const RangeRef& range, TableSource&& table, std::string_view decimalSeparator);
 
   // The rows held as cells; a table kept whole is not among them.
   const std::map<std::uint32_t, Row>& rows() const { return rows_; }
   bool changed() const { return changed_; }
-  // The smallest range that holds every cell, nothing when there is no cell.
+  // The smallest range that holds every cell, a table given by its source taken as the rows and columns
+  // that it may fill; nothing when there is no cell.
   std::optional<RangeRef> usedRange() const;
 
-  // <row>...</row> for every row, in order.
+  // <row>...</row> for every row, in order. AutomationError, naming the cell and the range, for a value
+  // of a table kept whole that no cell holds.
   void writeRows(XmlPieces& out) const;
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
@@ -104,6 +112,7 @@ class SheetData {
     double number = 0;
     std::int64_t integer = 0;
     std::string_view text;
+    std::uint32_t shared = 0;
   };
   // A large table written whole, kept until its rows are written out.
   struct Table {
@@ -120,17 +129,20 @@ class SheetData {
   };
   void keepTable(Table table);
 
+  // The cell that holds `content`, its text stored.
+  Cell storedCell(const Content& content, CellRef where, std::uint32_t style);
   Content contentOf(const Value& value, CellRef cell, std::uint32_t style, std::string_view decimalSeparator) const;
   void writeContent(std::string& out, CellRef cell, std::uint32_t style, const Content& content) const;
-  template <typename ValueAt>
-  void writeRange(const RangeRef& range, std::string_view decimalSeparator, ValueAt valueAt);
+  bool keepsText(std::uint32_t style) const { return style < textStyles_.size() && textStyles_[style]; }
+  // Writes the cells of `range`: make(value, where, style) makes each from valueAt(row, column) of the range.
+  template <typename ValueAt, typename Make>
+  void writeRange(const RangeRef& range, ValueAt valueAt, Make make);
   // Calls old(cell) for the cells of `row` (none when null) that stay and fresh(where, style, value) for
   // those of `range` in it, in column order.
   template <typename ValueAt, typename Old, typename Fresh>
   void mergeRow(const Row* row, std::uint32_t r, const RangeRef& range, ValueAt valueAt, Old old, Fresh fresh) const;
   // Turns the tables that share a row with `range` into cells, before `range` is written.
   void settleTables(const RangeRef& range);
-  void checkTable(const Table& table) const;
   const Table* tableAt(std::uint32_t row) const;
   void writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const;
   void writeRow(std::string& out, std::uint32_t r, const Row& row) const;
@@ -142,6 +154,7 @@ class SheetData {
 
   std::vector<ColumnStyle> columnStyles_;
   std::vector<bool> textStyles_;
+  SharedStrings* sharedStrings_ = nullptr;
   std::string texts_;              // the texts of all cells, one after the other; replaced ones stay unused
   mutable std::string typedText_;  // the text of a typed number in a cell formatted as Text (contentOf)
   bool changed_ = false;

@@ -10,6 +10,21 @@
 
 namespace zel::automation {
 
+// A cell holds a text of at most this many characters, counted as a spreadsheet program counts them.
+inline constexpr std::size_t kCellTextLimit = 32767;
+
+// The characters of a UTF-8 text as a cell counts them: UTF-16 units, two for a character beyond the
+// basic plane.
+inline std::size_t cellTextLength(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xC0) != 0x80) ++units;
+    if (u >= 0xF0) ++units;
+  }
+  return units;
+}
+
 // A number that a report shows in its general text (number_text.h) with `decimalSeparator`, as typed input:
 // a cell takes the number that the text reads as, `value`, and a cell formatted as Text the text itself. The
 // text is made only for such a cell.

@@ -15,6 +15,10 @@ namespace {
 constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 constexpr std::string_view kTemplateType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+constexpr std::string_view kSharedStringsType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr std::string_view kSharedStringsRelationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 
 // Children of <workbook> that follow <calcPr>, in schema order.
 constexpr std::array<const char*, 9> kAfterCalcPr = {"oleSize",        "customWorkbookViews", "pivotCaches",
@@ -52,6 +56,7 @@ WorkbookDocument::WorkbookDocument(std::string_view zipBytes, std::string source
     parseXmlPart(workbookRelationships_, package_.part(relationshipsPart), relationshipsPart, xmlBudget_);
     readWorksheets();
     readTextStyles();
+    readSharedStrings();
     removeCalculationChain();
     requestFullCalculation();
   } catch (const AutomationError& e) {
@@ -109,6 +114,35 @@ void WorkbookDocument::readTextStyles() {
     textStyles_.push_back(textFormats.contains(xf.attribute("numFmtId").as_uint()));
 }
 
+void WorkbookDocument::readSharedStrings() {
+  for (const opc::Relationship& r : opc::relationships(workbookRelationships_)) {
+    if (opc::typeName(r.type) != "sharedStrings" || r.external) continue;
+    const std::string part = opc::resolveTarget(mainPart_, r.target);
+    if (part.empty()) continue;
+    sharedStrings_.open(part, package_.find(part), xmlBudget_);
+    sharedStringsListed_ = true;
+    return;
+  }
+  // None yet: a part of that name beside the workbook's, made when a text is shared.
+  const std::string folder = mainPart_.substr(0, mainPart_.rfind('/') + 1);
+  std::string part = folder + "sharedStrings.xml";
+  for (int n = 2; package_.contains(part); ++n) part = folder + "sharedStrings" + std::to_string(n) + ".xml";
+  sharedStrings_.open(part, nullptr, xmlBudget_);
+}
+
+// Names the part of the shared strings in the workbook's relationships and the content types, when they
+// do not yet name it.
+void WorkbookDocument::addSharedStringsPart() {
+  const std::string& part = sharedStrings_.partName();
+  if (opc::contentType(contentTypes_, part) != kSharedStringsType)
+    opc::setOverride(contentTypes_, part, kSharedStringsType);
+  if (sharedStringsListed_) return;
+  const std::string folder = mainPart_.substr(0, mainPart_.rfind('/') + 1);
+  opc::addRelationship(workbookRelationships_, kSharedStringsRelationship, part.substr(folder.size()));
+  relationshipsChanged_ = true;
+  sharedStringsListed_ = true;
+}
+
 void WorkbookDocument::removeCalculationChain() {
   pugi::xml_node root = workbookRelationships_.document_element();
   for (pugi::xml_node node = root.child("Relationship"); node;) {
@@ -148,6 +182,7 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
   try {
     auto part = std::make_unique<WorksheetPart>(package_.part(name), name, xmlBudget_);
     part->data().setTextStyles(textStyles_);
+    part->data().setSharedStrings(&sharedStrings_);
     return *loaded_.emplace(name, std::move(part)).first->second;
   } catch (const AutomationError& e) {
     throw e.inTemplate(source_);
@@ -155,6 +190,7 @@ WorksheetPart& WorkbookDocument::worksheet(int number) {
 }
 
 void WorkbookDocument::save(ByteSink& sink) {
+  if (sharedStrings_.changed()) addSharedStringsPart();
   package_.set(opc::kContentTypesPart, xmlPartText(contentTypes_));
   package_.set(mainPart_, xmlPartText(workbook_));
   if (relationshipsChanged_) package_.set(opc::relationshipsPartName(mainPart_), xmlPartText(workbookRelationships_));
@@ -168,6 +204,10 @@ void WorkbookDocument::save(ByteSink& sink) {
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas())
       written.emplace(part.partName(), [&part](XmlPieces& out) { part.write(out); });
+  }
+  if (sharedStrings_.changed()) {
+    if (!package_.contains(sharedStrings_.partName())) package_.set(sharedStrings_.partName(), {});
+    written.emplace(sharedStrings_.partName(), [this](XmlPieces& out) { sharedStrings_.write(out); });
   }
   package_.write(sink, written);
 }

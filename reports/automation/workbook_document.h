@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/automation/shared_strings.h"
 #include "reports/automation/worksheet_part.h"
 #include "reports/automation/zip_package.h"
 
@@ -19,6 +20,9 @@ class WorkbookDocument {
  public:
   // AutomationError, naming `source`, when the bytes are not a readable workbook package.
   WorkbookDocument(std::string_view zipBytes, std::string source, const PackageLimits& limits = {});
+  // Its sheets hold the address of its shared strings.
+  WorkbookDocument(const WorkbookDocument&) = delete;
+  WorkbookDocument& operator=(const WorkbookDocument&) = delete;
 
   int worksheetCount() const { return static_cast<int>(worksheetParts_.size()); }
   // Worksheet `number`, counted from 1 in the workbook's order; AutomationError outside. Worksheets
@@ -38,6 +42,8 @@ class WorkbookDocument {
   void removeCalculationChain();
   void requestFullCalculation();
   void readTextStyles();
+  void readSharedStrings();
+  void addSharedStringsPart();
 
   std::string source_;
   ZipPackage package_;
@@ -50,6 +56,8 @@ class WorkbookDocument {
   std::vector<std::string> worksheetParts_;  // by worksheet number; one part may be named more than once
   std::map<std::string, std::unique_ptr<WorksheetPart>, std::less<>> loaded_;  // by part name
   std::vector<bool> textStyles_;  // by cell format index: whose number format is Text ("@")
+  SharedStrings sharedStrings_;
+  bool sharedStringsListed_ = false;  // the workbook's relationships and the content types name its part
 };
 
 }  // namespace zel::automation

@@ -33,18 +33,6 @@ void dropFormulaResult(pugi::xml_node cell) {
   cell.remove_attribute("t");
 }
 
-void appendElementStart(std::string& out, pugi::xml_node node) {
-  out += '<';
-  out += node.name();
-  for (const pugi::xml_attribute a : node.attributes()) {
-    out += ' ';
-    out += a.name();
-    out += '=';
-    xml::appendAttributeValue(out, a.value());
-  }
-  out += '>';
-}
-
 }  // namespace
 
 WorksheetPart::WorksheetPart(const std::string& xml, std::string partName, std::size_t& memoryBudget)

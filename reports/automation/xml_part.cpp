@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "reports/automation/error.h"
+#include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
 
@@ -78,6 +79,18 @@ struct StringWriter : pugi::xml_writer {
 void appendNodeText(std::string& out, pugi::xml_node node) {
   StringWriter writer(out);
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
+void appendElementStart(std::string& out, pugi::xml_node node) {
+  out += '<';
+  out += node.name();
+  for (const pugi::xml_attribute a : node.attributes()) {
+    out += ' ';
+    out += a.name();
+    out += '=';
+    xml::appendAttributeValue(out, a.value());
+  }
+  out += '>';
 }
 
 AutomationError damagedPart(std::string_view part, const std::string& what) {

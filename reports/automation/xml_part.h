@@ -26,6 +26,10 @@ std::string xmlPartText(const pugi::xml_document& document);
 // The node and everything in it as XML text, appended to `out`.
 void appendNodeText(std::string& out, pugi::xml_node node);
 
+// The start tag of element `node` with its attributes, appended to `out`: its content and end tag are the
+// caller's to write.
+void appendElementStart(std::string& out, pugi::xml_node node);
+
 // The fault of a package part that is damaged: `what` (lower case, after the part's name).
 AutomationError damagedPart(std::string_view part, const std::string& what);
 

@@ -103,6 +103,9 @@ class ShortElement {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// A text that begins or ends with white space, which its element must say to keep.
+bool keepsSpace(std::string_view text) { return !text.empty() && (isSpace(text.front()) || isSpace(text.back())); }
+
 }  // namespace
 
 void appendText(std::string& out, std::string_view text) { appendEscaped(out, text, false); }
@@ -141,13 +144,23 @@ void writeIntegerCell(std::string& out, CellRef cell, std::uint32_t style, std::
 }
 
 void writeTextCell(std::string& out, CellRef cell, std::uint32_t style, std::string_view text) {
-  const bool preserve = !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
   ShortElement()
       .cellStart(cell, style)
-      .add(preserve ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>")
+      .add(keepsSpace(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>")
       .appendTo(out);
   appendText(out, text);
   out += "</t></is></c>";
+}
+
+void writeSharedTextCell(std::string& out, CellRef cell, std::uint32_t style, std::uint32_t index) {
+  ShortElement().cellStart(cell, style).add(" t=\"s\"><v>").number(index).add("</v></c>").appendTo(out);
+}
+
+void writeSharedString(std::string& out, std::string_view text, std::string_view prefix) {
+  out.append("<").append(prefix).append("si><").append(prefix).append(keepsSpace(text) ? "t xml:space=\"preserve\">"
+                                                                                       : "t>");
+  appendText(out, text);
+  out.append("</").append(prefix).append("t></").append(prefix).append("si>");
 }
 
 }  // namespace zel::automation::xml

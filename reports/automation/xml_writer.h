@@ -36,5 +36,12 @@ void writeIntegerCell(std::string& out, CellRef cell, std::uint32_t style, std::
 // <c r="A1" s="3" t="inlineStr"><is><t>text</t></is></c>  (xml:space="preserve" when the text
 // begins or ends with white space)
 void writeTextCell(std::string& out, CellRef cell, std::uint32_t style, std::string_view text);
+// A text of the workbook's shared strings, by its index:
+// <c r="A1" s="3" t="s"><v>5</v></c>
+void writeSharedTextCell(std::string& out, CellRef cell, std::uint32_t style, std::uint32_t index);
+
+// An item of the shared strings, its elements with the namespace prefix of the table's ("" or "x:"):
+// <si><t>text</t></si>  (xml:space="preserve" as for a cell's text)
+void writeSharedString(std::string& out, std::string_view text, std::string_view prefix = {});
 
 }  // namespace zel::automation::xml

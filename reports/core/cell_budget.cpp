@@ -14,7 +14,7 @@ std::string rangeText(std::string_view first, std::string_view last) {
 }  // namespace
 
 automation::RangeRef claimRange(ReportContext& ctx, int line, int field, std::string_view first, std::string_view last,
-                                std::int64_t arrayCells) {
+                                std::int64_t arrayCells, std::int64_t textBytes) {
   const auto a = automation::parseCellName(first);
   const auto b = automation::parseCellName(last);
   if (!a || !b) {
@@ -36,8 +36,21 @@ automation::RangeRef claimRange(ReportContext& ctx, int line, int field, std::st
         line, field,
         "диапазон " + rangeText(first, last) + ": отчет больше предела " + std::to_string(kReportCellLimit) + " ячеек");
   }
+  if (ctx.textBytesClaimed + textBytes > kReportTextLimit) {
+    throw DescriptionError(line, field,
+                           "диапазон " + rangeText(first, last) + ": текст отчета больше предела " +
+                               std::to_string(kReportTextLimit) + " байт");
+  }
   ctx.cellsClaimed += largest;
+  ctx.textBytesClaimed += textBytes;
   return range;
+}
+
+void refuseLongText(int line, int field, std::size_t length) {
+  if (length > automation::kCellTextLimit) {
+    throw DescriptionError(line, field,
+                           "текст ячейки длиннее " + std::to_string(automation::kCellTextLimit) + " знаков");
+  }
 }
 
 }  // namespace zel::reports

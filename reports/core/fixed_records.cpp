@@ -19,7 +19,8 @@ automation::ValueArray tableFor(ReportContext& context, std::string_view from, s
 
 void claimTable(ReportContext& context, std::string_view from, std::string_view to, std::size_t rows,
                 std::size_t columns) {
-  claimRange(context, context.lineIndex, -1, from, to, static_cast<std::int64_t>(rows * columns));
+  const auto cells = static_cast<std::int64_t>(rows * columns);
+  claimRange(context, context.lineIndex, -1, from, to, cells, cells * kRenderedTextBytes);
 }
 
 std::vector<std::int32_t> goodSlots(const formats::Ring& ring, std::span<const std::uint8_t> data, std::int32_t start) {

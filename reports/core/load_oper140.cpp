@@ -91,7 +91,7 @@ void fillRow(ValueArray& values, std::int32_t row, const Record& record, const S
 
 void loadOper140(ReportContext& context) {
   const formats::Ring& ring = *formats::findRing(formats::LimiterType::Onk140M, formats::RingId::Operative);
-  // The slots that the data holds: those after them are never good, so both passes may leave them out.
+  // The slots that the data holds: those after them are never good, so the visit may leave them out.
   const std::int32_t count = formats::slotsWithin(ring.records, context.data);
   claimTable(context, "A7", "AI11006", static_cast<std::size_t>(count), 35);
   useSheet(context, 2);
@@ -108,25 +108,27 @@ void loadOper140(ReportContext& context) {
     return stamp.has_value();
   };
 
-  // Pass 1: the newest record, the lowest-numbered of equal stamps; record 0 when none is later than 1999.
-  std::int32_t newest = 0;
-  local_seconds latest = local_days(year(1999) / January / 1);
-  formats::visitRing(count, 0, good, [&](std::int32_t n, std::int32_t) {
-    if (stamp->value <= latest) return;
-    latest = stamp->value;
-    newest = n;
-  });
-
-  // Pass 2: the rows, from the record after the newest one round to the newest: each row's record and the
-  // time that dated it, from which the table's source makes the row again.
+  // Each good record, once, in slot order, with the time that dated it, from which the table's source makes
+  // its row again; and the newest of them, the lowest-numbered of equal stamps, record 0 when none is later
+  // than 1999.
   struct RowOrigin {
     std::int32_t slot;
     local_seconds datedAt;
   };
   auto origins = std::make_shared<std::vector<RowOrigin>>();
-  formats::visitRing(count, formats::slotAfter(ring.records, newest), good, [&](std::int32_t n, std::int32_t) {
+  std::int32_t newest = 0;
+  local_seconds latest = local_days(year(1999) / January / 1);
+  formats::visitRing(count, 0, good, [&](std::int32_t n, std::int32_t) {
     origins->push_back({n, datedAt});
+    if (stamp->value <= latest) return;
+    latest = stamp->value;
+    newest = n;
   });
+  // The rows go from the record after the newest one round to the newest.
+  const std::int32_t after = formats::slotAfter(ring.records, newest);
+  std::rotate(origins->begin(),
+              std::find_if(origins->begin(), origins->end(), [after](const RowOrigin& o) { return o.slot >= after; }),
+              origins->end());
 
   context.out.reportProgress(context.status, 100);
   auto data = std::make_shared<const std::vector<std::uint8_t>>(context.data.begin(), context.data.end());

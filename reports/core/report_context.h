@@ -75,7 +75,8 @@ struct ReportContext {
   std::string status{};  // the status-line text last shown; shown again with every progress update
   // The local date and time now, read afresh by each call.
   std::function<std::chrono::local_seconds()> localNow = localClockNow;
-  std::int64_t cellsClaimed = 0;  // the cells of the ranges written so far (cell_budget.h)
+  std::int64_t cellsClaimed = 0;      // the cells of the ranges written so far (cell_budget.h)
+  std::int64_t textBytesClaimed = 0;  // the bytes of text that they hold
 };
 
 // Shows `status` with `progress` and keeps it as the text that later progress updates show.

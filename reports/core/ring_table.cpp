@@ -110,6 +110,7 @@ Column readColumn(const RingLine& l, std::int32_t columns) {
       break;
     case Rendering::DataTime: refuseWidth(6); break;
     case Rendering::Bin:
+      refuseLongText(l.line, kBitText, automation::cellTextLength(column.bitText));
       if (!(scale >= 1 && scale <= 8 && scale == std::floor(scale))) {
         throw DescriptionError(l.line, kScaleOrBit,
                                "номер бита " + l.desc.field(l.line, kScaleOrBit) + " не целое число от 1 до 8");
@@ -120,6 +121,17 @@ Column readColumn(const RingLine& l, std::int32_t columns) {
     case Rendering::None: break;
   }
   return column;
+}
+
+// The most bytes of text that a column puts into a cell.
+std::int64_t widestText(const Column& column) {
+  switch (column.rendering) {
+    case Rendering::Int:
+    case Rendering::DataTime: return kRenderedTextBytes;
+    case Rendering::Bin: return std::ssize(column.bitText);
+    case Rendering::None: break;
+  }
+  return 0;
 }
 
 // The value of a column; an empty value (a bit that does not show its text, an empty bit text, an unknown
@@ -175,7 +187,10 @@ void ReadAddrCycle(ReportContext& context) {
   descriptors.reserve(static_cast<std::size_t>(columns));
   for (std::int32_t k = 0; k < columns; ++k) descriptors.push_back(readColumn({desc, header.line + 1 + k}, columns));
 
-  claimRange(context, header.line, kFirstCell, firstCell, lastCell, (std::int64_t{records} + 1) * (columns + 1));
+  std::int64_t rowText = 0;
+  for (const Column& column : descriptors) rowText += widestText(column);
+  claimRange(context, header.line, kFirstCell, firstCell, lastCell, (std::int64_t{records} + 1) * (columns + 1),
+             records * rowText);
   // Rows for the records that the data holds: the others cannot be good, and their rows stay empty.
   const formats::RecordArea area{first, size, records, checksumEnd + 1};
   const std::int32_t slots = formats::slotsWithin(area, context.data);

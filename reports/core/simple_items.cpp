@@ -73,7 +73,20 @@ struct Item {
 
   const std::string& text(int field) const { return context.desc.field(line, field); }
   std::int32_t integer(int field) const { return context.desc.integerField(line, field); }
-  std::string framed(const std::string& text) const { return this->text(kPrefix) + text + this->text(kSuffix); }
+
+  void refuseLongText(int field, std::size_t length) const { reports::refuseLongText(line, field, length); }
+  // The prefix, `body` and the suffix; a text too long for a cell is refused before it is made, at the
+  // field that makes it too long: the prefix, `bodyField` for the body, or the suffix.
+  std::string framed(const std::string& body, int bodyField = kPrefix) const {
+    const std::string& prefix = text(kPrefix);
+    const std::string& suffix = text(kSuffix);
+    std::size_t length = automation::cellTextLength(prefix);
+    refuseLongText(kPrefix, length);
+    length += automation::cellTextLength(body);
+    refuseLongText(bodyField, length);
+    refuseLongText(kSuffix, length + automation::cellTextLength(suffix));
+    return prefix + body + suffix;
+  }
 };
 
 struct ItemKind {
@@ -112,9 +125,10 @@ Value renderBytes(const Item& item) {
   std::string text;
   if (item.width > 0) {
     const std::string& separator = item.text(kSeparator);
+    item.refuseLongText(kSeparator, static_cast<std::size_t>(item.width) * automation::cellTextLength(separator));
     for (int i = item.width - 1; i >= 0; --i) text += RenderByte(item.bytes[static_cast<std::size_t>(i)]) + separator;
   }
-  return item.framed(text);
+  return item.framed(text, kSeparator);
 }
 
 // A clock chip's packed time and date: hour, minute, day, month and year, each byte a tens digit (under
@@ -207,7 +221,9 @@ void readItem(ReportContext& context, Kind kindName) {
   }
   Value value = kind.render(item);
 
-  claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell));
+  const std::string* text = value.text();
+  claimRange(context, line, kFirstCell, desc.field(line, kFirstCell), desc.field(line, kLastCell), 0,
+             text ? std::ssize(*text) : 0);
   fixed::useSheet(context, desc.integerField(line, kSheet));
   context.out.writeCell(desc.field(line, kFirstCell), desc.field(line, kLastCell), std::move(value));
   ++context.lineIndex;

@@ -4,7 +4,7 @@
 // names, renders them as a text (a scaled integer as a number) and writes them into the line's cell range
 // on the line's worksheet. An item whose sheet or cells are empty, or whose offset lies at or past the end
 // of the file, is passed over. A field that is missing or does not convert, a width that does not fit the
-// item's buffer and a negative offset are DescriptionErrors naming the line.
+// item's buffer, a negative offset and a text longer than a cell holds are DescriptionErrors naming the line.
 
 #include "reports/core/report_context.h"
 

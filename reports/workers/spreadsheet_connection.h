@@ -29,7 +29,8 @@ class SpreadsheetConnection {
   void writeTable(std::string_view from, std::string_view to, automation::TableSource table);
 
   // The storing half of Visible = true: stores the workbook under the reports folder and returns the file,
-  // for the desktop to open. Nothing without a workbook.
+  // for the desktop to open. Nothing without a workbook. AutomationError as Workbook::store says, or the
+  // failure of writing a table's range when one of its values is one that no cell holds.
   std::optional<std::filesystem::path> store();
 
   // Lets go of the workbook, the sheet and the range.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "report_tables.h"
@@ -62,11 +63,13 @@ void expectSameSheet(const SheetReading& actual, const SheetReading& expected, c
       ADD_FAILURE() << sheet << "!" << name << " unexpected " << describe(cell);
 }
 
-// One range write of the report, kept to work out what the readers must see.
+// One range write of the report, kept to work out what the readers must see: an array, or one value written
+// to every cell of the range.
 struct Written {
   int sheet;
   RangeRef range;
   ValueArray values;
+  std::optional<Value> one{};
 };
 
 // `reading` of the template with the written ranges in place: a cell with a value shows it (a
@@ -77,7 +80,9 @@ void overlay(std::vector<SheetReading>& sheets, const std::vector<Written>& writ
     for (std::uint32_t r = 0; r < w.range.rows(); ++r) {
       for (std::uint32_t c = 0; c < w.range.columns(); ++c) {
         const std::string name = cellName({w.range.first.row + r, w.range.first.column + c});
-        const Value* value = r < w.values.rows() && c < w.values.columns() ? &w.values.at(r, c) : nullptr;
+        const Value* value = w.one                                           ? &*w.one
+                             : r < w.values.rows() && c < w.values.columns() ? &w.values.at(r, c)
+                                                                             : nullptr;
         const auto held = sheet.find(name);
         CellReading cell = held == sheet.end() ? CellReading{'e', 0, "", newCellFormat, false} : held->second;
         cell.kind = 'e';
@@ -124,6 +129,10 @@ std::vector<Written> reportWrites() {
   add(1, "D3", "D3", single("_x0041_ и 01.02.23"));
   add(1, "E3", "E3", single(std::int64_t{-32768}));
   add(1, "F3", "F3", single(0.1 + 0.2));
+  // One text into ranges of many cells, held once in the shared strings after the template's own.
+  writes.push_back({1, rangeFromNames("C4", "F5"), ValueArray(0, 0), Value(" Кран № 7, текст для всех")});
+  writes.push_back({3, rangeFromNames("B1", "C60"), ValueArray(0, 0), Value(" Кран № 7, текст для всех")});
+  writes.push_back({3, rangeFromNames("D1", "D60"), ValueArray(0, 0), Value("12.5")});
   add(2, "A5", "D3204", test::overloadTable(2500, point));
   add(3, "B14", "C53", test::coordinateTable(40, 40, point));
   add(3, "F14", "G53", test::coordinateTable(3, 40, point));
@@ -143,8 +152,13 @@ class Interop : public testing::Test {
     application.setOpener({});
     auto workbook = application.openWorkbook(test::templatePath(), '.');
     writes = new std::vector<Written>(reportWrites());
-    for (const Written& w : *writes)
-      workbook->worksheet(w.sheet).range(cellName(w.range.first), cellName(w.range.last)).setValue(w.values);
+    for (const Written& w : *writes) {
+      Range range = workbook->worksheet(w.sheet).range(cellName(w.range.first), cellName(w.range.last));
+      if (w.one)
+        range.setValue(*w.one);
+      else
+        range.setValue(w.values);
+    }
     report = workbook->show();
   }
   static void TearDownTestSuite() {

@@ -349,15 +349,18 @@ TEST(SheetTables, TableKeptWholeComesOutAsWrittenCellByCell) {
   }
 }
 
-TEST(SheetTables, TableGivenByItsSourceIsMadeAWindowAtATime) {
+// A table given by its source is made once, a window of rows at a time, as the sheet is written out: not to
+// look for its errors, nor for the sheet's dimension. A window is small whether the table is tall or wide.
+TEST(SheetTables, TableGivenByItsSourceIsMadeOnceAWindowAtATime) {
   struct Case {
     std::size_t rows, columns;
   };
-  for (const Case c : {Case{5000, 4}, Case{40, 3000}}) {  // tall, and wide: a window is small either way
-    std::size_t largestWindow = 0, calls = 0;
+  for (const Case c : {Case{5000, 4}, Case{40, 3000}}) {
+    std::size_t largestWindow = 0, calls = 0, rowsMade = 0;
     TableSource source = sourceOf(table(c.rows, c.columns));
-    source.fill = [fill = source.fill, &largestWindow, &calls](std::size_t first, ValueArray& window) {
+    source.fill = [fill = source.fill, &largestWindow, &calls, &rowsMade](std::size_t first, ValueArray& window) {
       ++calls;
+      rowsMade += window.rows();
       largestWindow = std::max(largestWindow, window.rows());
       fill(first, window);
     };
@@ -365,27 +368,44 @@ TEST(SheetTables, TableGivenByItsSourceIsMadeAWindowAtATime) {
         cellName({static_cast<std::uint32_t>(c.rows - 1), static_cast<std::uint32_t>(c.columns - 1)});
     WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
     sheet.data().write(rangeFromNames("A1", last), std::move(source), ".");
+    EXPECT_EQ(rowsMade, 0u) << c.rows << " rows";
     const std::string text = sheet.text();
+    EXPECT_EQ(rowsMade, c.rows) << c.rows << " rows";
     EXPECT_LE(largestWindow * c.columns, std::size_t{20000}) << c.rows << " rows";
-    EXPECT_GT(calls, c.rows / largestWindow) << c.rows << " rows";
+    EXPECT_EQ(calls, (c.rows + largestWindow - 1) / largestWindow) << c.rows << " rows";
     EXPECT_EQ(text, sheetAfter({{"A1", last.c_str(), table(c.rows, c.columns)}}, Handing::Copied)) << c.rows << " rows";
   }
 }
 
-TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWritten) {
+// A table's values are looked at as its rows are written out: the first that no cell holds, in the order of
+// the rows, is the failure of writing its range, naming its cell, as when the same table is written cell by
+// cell.
+TEST(SheetTables, TableKeptWholeRaisesItsErrorsWhenWrittenOut) {
   ValueArray values = table(1100, 4);
   values.at(700, 2) = Value(std::numeric_limits<double>::infinity());
   values.at(900, 1) = Value(std::string(40000, 'x'));
+  try {
+    WorksheetPart(kSheet, "xl/worksheets/sheet1.xml", unlimited)
+        .data()
+        .write(rangeFromNames("A1", "D1100"), values, ".");
+    ADD_FAILURE() << "cell by cell: no error";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(std::string(e.what()), "cell C701: the number is not finite");
+  }
   for (const Handing handing : {Handing::Whole, Handing::Source}) {
     WorksheetPart sheet{kSheet, "xl/worksheets/sheet1.xml", unlimited};
+    if (handing == Handing::Whole)
+      sheet.data().write(rangeFromNames("A1", "D1100"), ValueArray(values), ".");
+    else
+      sheet.data().write(rangeFromNames("A1", "D1100"), sourceOf(values), ".");
     try {
-      if (handing == Handing::Whole)
-        sheet.data().write(rangeFromNames("A1", "D1100"), ValueArray(values), ".");
-      else
-        sheet.data().write(rangeFromNames("A1", "D1100"), sourceOf(values), ".");
+      sheet.text();
       ADD_FAILURE() << "no error";
     } catch (const AutomationError& e) {
       EXPECT_EQ(std::string(e.what()), "cell C701: the number is not finite");
+      EXPECT_EQ(e.kind(), AutomationError::Kind::NotFinite);
+      EXPECT_EQ(e.place(), "C701");
+      EXPECT_EQ(e.range(), "A1:D1100");
     }
   }
 }

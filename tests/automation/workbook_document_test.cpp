@@ -108,6 +108,44 @@ TEST_F(FromTemplate, WorkbookKeepsWhatTheSheetHeldAroundTheWrittenCells) {
     EXPECT_NE(sheet.find(kept), std::string::npos) << kept;
 }
 
+// How often `part` occurs in `text`.
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// A text written to a range of many cells is held once: one item of the workbook's shared strings, after the
+// template's, which stay as they were so that the template's cells keep naming theirs. The same text written
+// again, on another sheet, names the same item; a text written to one cell stays in the cell.
+TEST_F(FromTemplate, ATextWrittenToARangeIsOneSharedStringAfterTheTemplates) {
+  const std::string text = " Нагрузка, т: " + std::string(1000, 'x');
+  document.worksheet(3).data().write(rangeFromNames("A2", "Z41"), Value(text), ".");
+  document.worksheet(4).data().write(rangeFromNames("C3", "D4"), Value(text), ".");
+  document.worksheet(4).data().write(rangeFromNames("E3", "E3"), Value("один"), ".");
+  const ZipPackage package = saved();
+
+  const std::string strings = package.part("xl/sharedStrings.xml");
+  const std::string templateStrings = original.part("xl/sharedStrings.xml");
+  const std::string templateItems = templateStrings.substr(
+      templateStrings.find("<si>"), templateStrings.rfind("</sst>") - templateStrings.find("<si>"));
+  EXPECT_NE(strings.find(R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" uniqueCount="16">)" +
+                         templateItems + R"(<si><t xml:space="preserve">)" + text + "</t></si></sst>"),
+            std::string::npos)
+      << strings.substr(0, 300);
+  EXPECT_EQ(occurrences(package.part("[Content_Types].xml"), "/xl/sharedStrings.xml"), 1u);
+
+  const std::string sheet3 = package.part("xl/worksheets/sheet3.xml");
+  EXPECT_EQ(occurrences(sheet3, R"( t="s"><v>15</v></c>)"), 26u * 40u);
+  for (const char* cell : {R"(<c r="A1" s="2" t="s"><v>11</v></c>)", R"(<c r="A2" t="s"><v>15</v></c>)",
+                           R"(<c r="Z41" t="s"><v>15</v></c>)"})
+    EXPECT_NE(sheet3.find(cell), std::string::npos) << cell;
+  const std::string sheet4 = package.part("xl/worksheets/sheet4.xml");
+  EXPECT_EQ(occurrences(sheet4, R"( t="s"><v>15</v></c>)"), 4u);
+  EXPECT_NE(sheet4.find(R"(<c r="E3" t="inlineStr"><is><t>один</t></is></c>)"), std::string::npos);
+  EXPECT_EQ(sheet3.find("xxx"), std::string::npos);
+}
+
 TEST_F(FromTemplate, FormulaResultsAreDroppedSoThatTheyAreComputedOnOpening) {
   document.worksheet(2).data().write(rangeFromNames("B5", "B5"), Value(3), ".");
   const std::string sheet = saved().part("xl/worksheets/sheet1.xml");  // not written itself
@@ -135,6 +173,52 @@ TEST(Workbooks, OpenAsWellAsTemplates) {
   WorkbookDocument again(saved, "Отчет1.xlsx");
   EXPECT_EQ(again.worksheetCount(), 4);
   EXPECT_NE(ZipPackage::read(again.save()).part("[Content_Types].xml").find(kWorkbookType), std::string::npos);
+}
+
+// A template without shared strings gets them when a text is written to a range: the part, its content type
+// and the workbook's relationship to it, under an id that no other relationship has.
+TEST(Workbooks, SharedStringsAreAddedWhereTheTemplateHasNone) {
+  ZipPackage package = ZipPackage::read(templateBytes());
+  package.remove("xl/sharedStrings.xml");
+  package.set(
+      "xl/_rels/workbook.xml.rels",
+      test::replaced(
+          package.part("xl/_rels/workbook.xml.rels"),
+          R"(<Relationship Id="rId6" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)",
+          ""));
+  package.set(
+      "[Content_Types].xml",
+      test::replaced(
+          package.part("[Content_Types].xml"),
+          R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)",
+          ""));
+  WorkbookDocument document(package.write(), "t");
+  EXPECT_FALSE(ZipPackage::read(document.save()).contains("xl/sharedStrings.xml"));  // none while none is needed
+
+  document.worksheet(3).data().write(rangeFromNames("B2", "C3"), Value("Вылет"), ".");
+  const ZipPackage saved = ZipPackage::read(document.save());
+  EXPECT_EQ(saved.part("xl/sharedStrings.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" uniqueCount="1">)"
+            "<si><t>Вылет</t></si></sst>");
+  EXPECT_NE(
+      saved.part("[Content_Types].xml")
+          .find(
+              R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)"),
+      std::string::npos);
+  EXPECT_NE(
+      saved.part("xl/_rels/workbook.xml.rels")
+          .find(
+              R"(<Relationship Id="rId6" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"),
+      std::string::npos)
+      << saved.part("xl/_rels/workbook.xml.rels");
+  EXPECT_NE(saved.part("xl/worksheets/sheet3.xml").find(R"(<c r="C3" t="s"><v>0</v></c>)"), std::string::npos);
+  // Opened again, the stored workbook has them as any template does.
+  WorkbookDocument again(document.save(), "t1.xlsx");
+  again.worksheet(1).data().write(rangeFromNames("A2", "B2"), Value("Код"), ".");
+  EXPECT_NE(
+      ZipPackage::read(again.save()).part("xl/sharedStrings.xml").find("<si><t>Вылет</t></si><si><t>Код</t></si>"),
+      std::string::npos);
 }
 
 TEST(Workbooks, CalculationSettingsAreAddedInSchemaOrder) {
@@ -171,6 +255,8 @@ std::vector<BadPackage> badPackages() {
       {"no sheets", templateWithPart("xl/workbook.xml", "<workbook/>"), "xl/workbook.xml has no <sheets>"},
       {"missing worksheet", templateWithPart("xl/worksheets/sheet3.xml", ""),
        "worksheet \"Координаты\": part xl/worksheets/sheet3.xml missing"},
+      {"shared strings that are no table", templateWithPart("xl/sharedStrings.xml", "<worksheet/>"),
+       "package part xl/sharedStrings.xml is not a table of shared strings"},
   };
 }
 

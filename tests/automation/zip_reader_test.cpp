@@ -103,7 +103,9 @@ TEST(ZipReading, PartsThatShareTheirDataOrLieOutsideTheFileAreDamage) {
   const Entry empty = emptyBlocksEntry("a.xml", 20000);
   std::vector<std::string> manyNames{central(empty, 0)};
   for (Entry named = empty; manyNames.size() <= 300;) {
-    named.name = "b" + std::to_string(manyNames.size());
+    // Appended, not "b" + text: GCC 12 at -O3 takes that for an overlapping copy (a false -Wrestrict).
+    named.name = "b";
+    named.name += std::to_string(manyNames.size());
     manyNames.push_back(central(named, 0));
   }
   // b.xml's local entry is the data of the stored a.xml: each part reads on its own.

@@ -235,6 +235,30 @@ TEST(RingTable, WritesOneRangeOnItsSheetAndConsumesItsColumnLines) {
   EXPECT_EQ(sameSheet.events.size(), 1u);
 }
 
+// A bit text goes into every row that shows it: one longer than a cell holds is refused, and a table's texts
+// count against the report's text budget row by row, before the table is made.
+TEST(RingTable, BitTextsAreBoundedByACellAndByTheReportsTextBudget) {
+  const auto bitColumn = [](const std::string& bitText) {
+    return line({"", "7", "", "CycleBin", "1", "3", bitText, "0"});
+  };
+  const auto errorOf = [](const std::vector<std::string>& lines) -> std::string {
+    ItemFixture f(lines, ring(4));
+    try {
+      ReadAddrCycle(f.ctx);
+    } catch (const DescriptionError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(errorOf({header(1, 4), bitColumn(std::string(32767, '0') + "1")}),
+            "строка описания 3, поле 6: текст ячейки длиннее 32767 знаков");
+  // 500,000 records: a table within the cells of a range, whose 301-byte texts would take 150 MB.
+  const std::string large = line({"", "0", "1", "AddrCycle", "0", "500000", "1", "A1", "B500001", "8", "6", "16"});
+  EXPECT_EQ(errorOf({large, bitColumn(std::string(300, '0') + "1")}),
+            "строка описания 2, поле 7: диапазон A1:B500001: текст отчета больше предела 134217728 байт");
+  EXPECT_EQ(errorOf({large, bitColumn("1")}), "");
+}
+
 TEST(RingTable, NoColumnLinesGiveOneEmptyColumn) {
   const Written w = readRing({header(0, 3, 4), kRecordNumber}, ring(3));
   EXPECT_EQ(w.rows, Rows(4, std::vector<std::string>(1)));

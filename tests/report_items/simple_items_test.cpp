@@ -142,6 +142,58 @@ TEST(SimpleItems, BytesComeOutLastFirstWithTheSeparatorAfterEach) {
   });
 }
 
+// A cell holds 32767 characters (not bytes: a Cyrillic letter is two bytes of UTF-8). A longer text is the
+// line's error, named at the field that makes it too long, before the text is made or written.
+TEST(SimpleItems, TextsLongerThanACellHoldsAreRefusedAtTheFieldThatMakesThemSo) {
+  const auto itemLine = [](const char* word, const char* width, const std::string& prefix, const std::string& separator,
+                           const std::string& suffix) {
+    return line({"", "0", "0", word, width, "1", "1", "A1", "B2", prefix, separator, suffix});
+  };
+  const std::string ya(1, '\xFF');  // "я" in Windows-1251
+  const Bytes data{'A', 0};
+  {
+    ItemFixture f({itemLine("Char", "0", repeated(ya, 32767), "", "")}, data);
+    ReadChar(f.ctx);
+    const auto cells = f.out.only(Recorded::Kind::Cell);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(automation::cellTextLength(*cells.front().value.text()), 32767u);
+  }
+  struct Refused {
+    const char* name;
+    Reader reader;
+    std::string itemLine;
+    int field;
+  };
+  const std::vector<Refused> refused{
+      {"prefix", ReadChar, itemLine("Char", "0", std::string(32768, 'x'), "", ""), 9},
+      {"prefix with no room for the value", ReadChar, itemLine("Char", "1", repeated(ya, 32767), "", ""), 9},
+      {"integer after the prefix", ReadInt, itemLine("Int", "1", std::string(32767, 'x'), "", ""), 9},
+      {"suffix", ReadChar, itemLine("Char", "1", std::string(20000, 'x'), "", std::string(20000, 'x')), 11},
+      {"separator after each byte", ReadHex, itemLine("Hex", "50", "", std::string(700, '.'), ""), 10},
+      {"separator after the prefix", ReadUChar, itemLine("UChar", "2", std::string(32760, 'x'), "...", ""), 10},
+  };
+  for (const Refused& c : refused) {
+    ItemFixture f({c.itemLine}, data);
+    try {
+      c.reader(f.ctx);
+      ADD_FAILURE() << c.name << " gave no error";
+    } catch (const DescriptionError& error) {
+      EXPECT_EQ(error.what(),
+                "строка описания 2, поле " + std::to_string(c.field) + ": текст ячейки длиннее 32767 знаков")
+          << c.name;
+    }
+    EXPECT_TRUE(f.out.only(Recorded::Kind::Cell).empty()) << c.name;
+  }
+}
+
+// A text written to a range is held once, and its bytes count once against the report's text budget.
+TEST(SimpleItems, ATextCountsItsBytesOnceWhateverItsRange) {
+  ItemFixture f({line({"", "0", "", "Char", "1", "", "1", "A1", "XFD64", std::string(1000, 'x'), "", "!"})}, {'A'});
+  ReadChar(f.ctx);
+  EXPECT_EQ(f.ctx.cellsClaimed, 16384 * 64);
+  EXPECT_EQ(f.ctx.textBytesClaimed, 1002);
+}
+
 TEST(SimpleItems, CharIsWindows1251TextUpToTheFirstZeroByte) {
   expectCells({
       {"stops at zero", ReadChar, item("Char", "0", "", "7"), {'A', 'B', 'C', 0, 'D', 'E', 'F'}, "<ABC>"},

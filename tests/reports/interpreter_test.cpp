@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "recording_output.h"
+#include "reports/automation/workbook_document.h"
+#include "reports/core/cell_budget.h"
+#include "tools/templatebuild/template_source.h"
 
 namespace zel::reports {
 namespace {
@@ -145,6 +148,44 @@ TEST(Interpreter, TablesAreBuiltOnlyForTheRecordsTheDataHolds) {
     EXPECT_FALSE(writes.empty()) << items[0];
     EXPECT_LE(cells, 240u) << items[0];
   }
+}
+
+// Writes into a workbook opened from a template, as the worker's connection does.
+class DocumentOutput final : public ReportOutput {
+ public:
+  explicit DocumentOutput(automation::WorkbookDocument& document) : document_(document) {}
+  void selectSheet(int sheetIndex) override { sheet_ = sheetIndex; }
+  void writeCell(std::string_view from, std::string_view to, automation::Value value) override {
+    document_.worksheet(sheet_).data().write(automation::rangeFromNames(from, to), value, ".");
+  }
+  void writeCells(std::string_view from, std::string_view to, automation::ValueArray values) override {
+    document_.worksheet(sheet_).data().write(automation::rangeFromNames(from, to), std::move(values), ".");
+  }
+  void reportProgress(std::string_view, int) override {}
+
+ private:
+  automation::WorkbookDocument& document_;
+  int sheet_ = 1;
+};
+
+// One line writes a value with a long prefix into a range of many cells: the text is one item of the
+// workbook's shared strings, which every cell names, and its bytes count once in the report's budget.
+TEST(Interpreter, ATextWrittenToARangeIsHeldOnceInTheWorkbook) {
+  const std::string prefix(1000, 'x');
+  ReaderFixture f(description({"\t0\t\tChar\t4\t\t1\tA1\tZ40\t" + prefix + "\t\t!"}), {'A', 'B', 'C', 0});
+  automation::WorkbookDocument document(tools::buildTemplate(tools::parseTemplateSource("sheet\tS\n")), "t.xltx");
+  DocumentOutput out(document);
+  ReportContext ctx{f.desc, f.data, "ОНК-160М", "33", '.', {}, out};
+  interpretDescription(ctx);
+  EXPECT_EQ(ctx.cellsClaimed, 26 * 40);
+  EXPECT_EQ(ctx.textBytesClaimed, 1004);
+
+  const auto package = automation::ZipPackage::read(document.save());
+  const std::string sheet = package.part("xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet.find("xxx"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="A1" t="s"><v>0</v></c>)"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="Z40" t="s"><v>0</v></c>)"), std::string::npos);
+  EXPECT_NE(package.part("xl/sharedStrings.xml").find("<si><t>" + prefix + "ABC!</t></si></sst>"), std::string::npos);
 }
 
 TEST(Interpreter, KnowsTheThirteenTypeWordsInOrder) {

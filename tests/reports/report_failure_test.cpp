@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "reports/automation/application.h"
 #include "reports/automation/error.h"
 #include "reports/core/report_context.h"
+#include "reports/workers/spreadsheet_connection.h"
+#include "tests/reports/report_worker_fixture.h"
 
 namespace zel::reports {
 namespace {
@@ -67,6 +70,32 @@ TEST(ReportFailure, SaysWhatFailedAndWhereInRussian) {
       EXPECT_EQ(reportFailureText(error).toStdString(), std::string("Отчет не создан: ") + c.text);
     }
   }
+}
+
+// A table's values are looked at as the workbook is stored: one that no cell holds fails the report as the
+// failure of writing the table's range, naming its cell, and no file is stored.
+// Copied from here rather than made in place: GCC 12 takes the assignment of a temporary value that it can see
+// whole for a read of an unset alternative (a false -Wmaybe-uninitialized).
+const automation::Value kNotANumber(std::numeric_limits<double>::quiet_NaN());
+
+TEST(ReportFailure, ATablesValueThatNoCellHoldsFailsItsRangeWhenStored) {
+  test::ProgramFolder folder;
+  SpreadsheetConnection connection;
+  connection.openTemplate(folder.path() / std::filesystem::u8path("Отчет РП ОНК-140К.xltx"), '.');
+  connection.setWorksheet(2);
+  // A table given by its source, as the fixed readers give theirs, with a number that is not finite in C707.
+  connection.writeTable("A7", "D2006", {2000, 4, [](std::size_t first, automation::ValueArray& window) {
+                                          if (first <= 700 && 700 < first + window.rows())
+                                            window.at(700 - first, 2) = kNotANumber;
+                                        }});
+  try {
+    connection.store();
+    ADD_FAILURE() << "stored";
+  } catch (const AutomationError& error) {
+    EXPECT_EQ(reportFailureText(error).toStdString(),
+              "Отчет не создан: ячейки A7:D2006: в ячейке C707 число, которое не записать");
+  }
+  EXPECT_TRUE(!std::filesystem::exists(folder.reports()) || std::filesystem::is_empty(folder.reports()));
 }
 
 TEST(ReportFailure, AReportStoredBeforeTheSystemFaultedIsToldAsStored) {
