@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/codepage.h"
+#include "reports/core/scrambling.h"
 #include "reports/excel_command.h"
 #include "reports/workers/VKD_TOHKToExcel.h"
 #include "tests/reports/report_worker_fixture.h"
@@ -62,11 +63,13 @@ int main(int argc, char** argv) {
 
   const QString dormexPath = QString::fromStdString(dormex.string());
   const auto lines = reports::readDormexIdentification(dormexPath);
-  const auto desc = reports::ReportDescription::fromWindows1251(formats::utf8ToCp1251(descriptionText(which)));
+  // Installed as the worker finds it by the file's type.
+  const auto installed = reports::scrambleDescription(formats::utf8ToCp1251(descriptionText(which)));
+  std::ofstream(folder / "tq160M.dll", std::ios::binary) << std::get<std::string>(installed);
   reports::test::RecordingWindow window;
   const auto start = std::chrono::steady_clock::now();
   reports::test::runToEnd(new reports::TOHKToExcel(
-      window, {dormexPath, QString::fromStdString(folder.string()), lines.value_or(QStringList()), desc, '.'}));
+      window, {dormexPath, QString::fromStdString(folder.string()), lines.value_or(QStringList()), '.'}));
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
   std::uintmax_t stored = 0;
