@@ -46,29 +46,7 @@ std::string withEnd64(const std::string& zip) {
   const std::size_t end = zip.size() - 22;
   const std::size_t count = field(zip, end + 10, 2), directorySize = field(zip, end + 12, 4);
   const std::size_t directory = field(zip, end + 16, 4);
-  std::string out = zip.substr(0, end);
-  put(out, 0x06064b50, 4);
-  put(out, 44, 8);  // the record's size after this field
-  put(out, 45, 2);
-  put(out, 45, 2);
-  put(out, 0, 4);
-  put(out, 0, 4);
-  put(out, count, 8);
-  put(out, count, 8);
-  put(out, directorySize, 8);
-  put(out, directory, 8);
-  put(out, 0x07064b50, 4);
-  put(out, 0, 4);
-  put(out, end, 8);
-  put(out, 1, 4);
-  put(out, 0x06054b50, 4);
-  put(out, 0, 4);
-  put(out, 0xFFFF, 2);
-  put(out, 0xFFFF, 2);
-  put(out, 0xFFFFFFFF, 4);
-  put(out, 0xFFFFFFFF, 4);
-  put(out, 0, 2);
-  return out;
+  return zip.substr(0, end) + end64Records(count, directorySize, directory, end);
 }
 
 bool write(const std::filesystem::path& path, const std::string& bytes) {

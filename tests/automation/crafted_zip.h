@@ -87,4 +87,33 @@ inline std::string zipFile(const std::string& locals, const std::vector<std::str
   return out;
 }
 
+// The records that close a file whose central directory of `count` entries and `directorySize` bytes starts at
+// `directory` and ends at `end`, in their 64-bit form: the 64-bit end record, its locator and an end record whose
+// fields are full.
+inline std::string end64Records(std::uint64_t count, std::uint64_t directorySize, std::uint64_t directory,
+                                std::uint64_t end) {
+  std::string out;
+  put(out, 0x06064b50, 4);
+  put(out, 44, 8);  // the record's size after this field
+  put(out, 45, 2);  // made by
+  put(out, 45, 2);  // needed
+  put(out, 0, 4 + 4);
+  put(out, count, 8);
+  put(out, count, 8);
+  put(out, directorySize, 8);
+  put(out, directory, 8);
+  put(out, 0x07064b50, 4);  // its locator
+  put(out, 0, 4);
+  put(out, end, 8);
+  put(out, 1, 4);
+  put(out, 0x06054b50, 4);  // the end record, its fields full
+  put(out, 0, 4);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFF, 2);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0xFFFFFFFF, 4);
+  put(out, 0, 2);
+  return out;
+}
+
 }  // namespace zel::automation::test::crafted

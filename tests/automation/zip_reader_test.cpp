@@ -59,29 +59,8 @@ std::string zip64File(const std::string& locals, const std::vector<Entry>& entri
     put(directory, e.data.size(), 8);
     put(directory, offsets[i], 8);
   }
-  std::string out = locals + directory;
-  const std::size_t end64 = out.size();
-  put(out, 0x06064b50, 4);
-  put(out, 44, 8);  // the record's size after this field
-  put(out, 45, 2);
-  put(out, 45, 2);
-  put(out, 0, 4 + 4);
-  put(out, entries.size(), 8);
-  put(out, entries.size(), 8);
-  put(out, directory.size(), 8);
-  put(out, locals.size(), 8);
-  put(out, 0x07064b50, 4);  // its locator
-  put(out, 0, 4);
-  put(out, end64, 8);
-  put(out, 1, 4);
-  put(out, 0x06054b50, 4);  // the end record, its fields full
-  put(out, 0, 4);
-  put(out, 0xFFFF, 2);
-  put(out, 0xFFFF, 2);
-  put(out, 0xFFFFFFFF, 4);
-  put(out, 0xFFFFFFFF, 4);
-  put(out, 0, 2);
-  return out;
+  const std::string out = locals + directory;
+  return out + end64Records(entries.size(), directory.size(), locals.size(), out.size());
 }
 
 TEST(ZipReading, SixtyFourBitFieldsAreReadAndChecked) {
