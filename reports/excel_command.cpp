@@ -10,6 +10,7 @@
 #include "formats/passport.h"
 #include "formats/recorder_file.h"
 #include "formats/recorder_format.h"
+#include "platform/drives.h"
 #include "platform/ini_file.h"
 #include "reports/core/report_context.h"
 #include "reports/core/scrambling.h"
@@ -78,9 +79,9 @@ std::optional<ReportDescription> readReportDescription(const QString& nativePath
   return ReportDescription::fromWindows1251(DescrambleReportLibrary(file.bytes));
 }
 
-QString descriptionTooLargeText(const QString& name, std::uint64_t size) {
+QString descriptionTooLargeText(const QString& nativePath, std::uint64_t size) {
   return QStringLiteral("Описание отчета %1: %2 байт, больше предела %3 байт.")
-      .arg(name, QString::number(size), QString::number(kDescriptionSizeLimit));
+      .arg(platform::shownFilePath(nativePath), QString::number(size), QString::number(kDescriptionSizeLimit));
 }
 
 }  // namespace zel::reports

@@ -42,7 +42,7 @@ struct DescriptionUnread {
 // when it cannot be read or is larger than kDescriptionSizeLimit, which is refused before it is read.
 std::optional<ReportDescription> readReportDescription(const QString& nativePath, DescriptionUnread* why = nullptr);
 
-// The status text for a description too large to be read: its name and its size.
-QString descriptionTooLargeText(const QString& name, std::uint64_t size);
+// The status text for a description too large to be read: its file, by its path on this system, and its size.
+QString descriptionTooLargeText(const QString& nativePath, std::uint64_t size);
 
 }  // namespace zel::reports

@@ -12,6 +12,7 @@
 #include "reports/core/interpreter.h"
 #include "reports/core/report_context.h"
 #include "reports/excel_command.h"
+#include "reports/workers/report_failure.h"
 
 namespace zel::reports {
 
@@ -54,7 +55,7 @@ std::optional<ReportDescription> TOHKToExcel::readDescription() {
   synchronize([&] {
     if (unread.fault == formats::InputFault::TooLarge) {
       window_.showStatusIcon(2);
-      window_.setStatusText(descriptionTooLargeText(name, unread.size));
+      window_.setStatusText(visibleText(descriptionTooLargeText(QDir(programDir).filePath(name), unread.size)));
     } else {
       window_.setStatusText(QStringLiteral("Нет библиотеки."));
     }

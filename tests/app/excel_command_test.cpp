@@ -197,7 +197,7 @@ TEST_F(ExcelCommand, HostileFilesEndWithTheirMessagesAndNothingWaits) {
       {"fifo.dmx", "Ошибка доступа к файлу"},
       {"fifo.bin", "Ошибка доступа к файлу"},
       {"ОНК-160С.dmx", "Нет библиотеки."},
-      {"ОНК-140.dmx", "Описание отчета tq140.dll: 2097152 байт, больше предела 1048576 байт."},
+      {"ОНК-140.dmx", "Описание отчета <folder>/tq140.dll: 2097152 байт, больше предела 1048576 байт."},
       // The template by its path on this system, not in the program's drive-letter form.
       {"ОНК-160Б.dmx", "Отчет не создан: нет шаблона <folder>/Отчет РП ОНК-160Б.xltx"},
       {"big.dmx", "Отчет создан."},

@@ -312,7 +312,8 @@ TEST(TOHKToExcel, DescriptionThatCannotBeReadIsSaidInTheStatusLineOnly) {
          std::ofstream{installed};
          fs::resize_file(installed, kDescriptionSizeLimit + 1);
        },
-       {"icon 2", "text Описание отчета tq160C.dll: 1048577 байт, больше предела 1048576 байт."}},
+       {"icon 2",
+        "text Описание отчета " + folder.native() + "/tq160C.dll: 1048577 байт, больше предела 1048576 байт."}},
   };
   for (const auto& c : cases) {
     fs::remove(installed);
