@@ -44,9 +44,9 @@ void T140ToExcel::UpdateStatus() {
   Progress = -1;
 }
 
-void T140ToExcel::showStatus(const char* text, int statusImage) {
+void T140ToExcel::showStatus(const char* text, int icon) {
   Status = QString::fromUtf8(text);
-  StatusImage = statusImage;
+  StatusImage = icon;
   StatusChanged = true;
   UpdateStatus();
 }

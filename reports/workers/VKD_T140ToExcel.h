@@ -19,7 +19,7 @@ class T140ToExcel final : public ReportWorker {
   // The status protocol: a text shown when StatusChanged, icon StatusImage − 1 when it is not 0, the gauge
   // at Progress when it is above −1; each reset once sent to the window.
   void UpdateStatus();
-  void showStatus(const char* text, int statusImage);
+  void showStatus(const char* text, int icon);
   void reportProgress(std::string_view status, int progress) override;
 
   bool StatusChanged = false;
