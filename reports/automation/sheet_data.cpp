@@ -156,38 +156,23 @@ void SheetData::writeRange(const RangeRef& range, ValueAt valueAt, Make make) {
   }
 }
 
-const Value& SheetData::Table::at(std::uint32_t row, std::uint32_t column) const {
-  if (!source) return row < values.rows() && column < values.columns() ? values.at(row, column) : kEmpty;
-  if (row >= source->rows || column >= source->columns) return kEmpty;
-  if (row < windowFirst || row >= windowFirst + window.rows()) {
-    // At most 256 rows, and no more cells than 256 rows of 64 columns: a wide table is made a few rows at a
-    // time as well.
-    constexpr std::size_t kWindowRows = 256, kWindowCells = kWindowRows * 64;
-    const std::size_t rows = std::clamp<std::size_t>(kWindowCells / source->columns, 1, kWindowRows);
-    windowFirst = row - row % rows;
-    window = ValueArray(std::min(rows, source->rows - windowFirst), source->columns);
-    source->fill(windowFirst, window);
-  }
-  return window.at(row - windowFirst, column);
-}
-
-const SheetData::Table* SheetData::tableAt(std::uint32_t row) const {
+const KeptTable* SheetData::tableAt(std::uint32_t row) const {
   auto next = tables_.upper_bound(row);
   if (next == tables_.begin()) return nullptr;
-  const Table& table = std::prev(next)->second;
-  return row <= table.range.last.row ? &table : nullptr;
+  const KeptTable& table = std::prev(next)->second;
+  return row <= table.range().last.row ? &table : nullptr;
 }
 
 void SheetData::settleTables(const RangeRef& range) {
-  const Table* holdingFirstRow = tableAt(range.first.row);
-  auto t = tables_.lower_bound(holdingFirstRow ? holdingFirstRow->range.first.row : range.first.row);
+  const KeptTable* holdingFirstRow = tableAt(range.first.row);
+  auto t = tables_.lower_bound(holdingFirstRow ? holdingFirstRow->range().first.row : range.first.row);
   while (t != tables_.end() && t->first <= range.last.row) {
-    const Table table = std::move(t->second);
+    const KeptTable table = std::move(t->second);
     t = tables_.erase(t);
     writeRange(
-        table.range, [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); },
+        table.range(), [&](std::uint32_t r, std::uint32_t c) -> const Value& { return table.at(r, c); },
         [&](const Value& value, CellRef cell, std::uint32_t style) {
-          return makeCell(value, cell, style, table.decimalSeparator);
+          return makeCell(value, cell, style, table.decimalSeparator());
         });
   }
 }
@@ -220,10 +205,7 @@ void SheetData::write(const RangeRef& range, const Value& value, std::string_vie
 void SheetData::write(const RangeRef& range, const ValueArray& values, std::string_view decimalSeparator) {
   settleTables(range);
   writeRange(
-      range,
-      [&](std::uint32_t r, std::uint32_t c) -> const Value& {
-        return r < values.rows() && c < values.columns() ? values.at(r, c) : kEmpty;
-      },
+      range, [&](std::uint32_t r, std::uint32_t c) -> const Value& { return valueOrEmpty(values, r, c); },
       [&](const Value& value, CellRef cell, std::uint32_t style) {
         return makeCell(value, cell, style, decimalSeparator);
       });
@@ -238,7 +220,7 @@ void SheetData::write(const RangeRef& range, ValueArray&& values, std::string_vi
     write(range, static_cast<const ValueArray&>(values), decimalSeparator);
     return;
   }
-  keepTable({range, std::move(values), std::string(decimalSeparator)});
+  keepTable(KeptTable(range, std::move(values), decimalSeparator));
 }
 
 void SheetData::write(const RangeRef& range, TableSource&& table, std::string_view decimalSeparator) {
@@ -246,13 +228,13 @@ void SheetData::write(const RangeRef& range, TableSource&& table, std::string_vi
     write(range, table.whole(), decimalSeparator);
     return;
   }
-  keepTable(
-      {range, ValueArray(0, 0), std::string(decimalSeparator), std::make_shared<const TableSource>(std::move(table))});
+  keepTable(KeptTable(range, std::move(table), decimalSeparator));
 }
 
-void SheetData::keepTable(Table table) {
-  settleTables(table.range);
-  tables_.emplace(table.range.first.row, std::move(table));
+void SheetData::keepTable(KeptTable table) {
+  settleTables(table.range());
+  const std::uint32_t first = table.range().first.row;
+  tables_.emplace(first, std::move(table));
   changed_ = true;
 }
 
@@ -264,31 +246,29 @@ std::optional<RangeRef> SheetData::usedRange() const {
     used->last = {std::max(used->last.row, at.row), std::max(used->last.column, at.column)};
   };
   for (const auto& [r, row] : rows_) {
-    const Table* table = tableAt(r);
+    const KeptTable* table = tableAt(r);
     for (const Cell& cell : row.cells) {
       const bool replaced =
-          table && cell.column >= table->range.first.column && cell.column <= table->range.last.column;
+          table && cell.column >= table->range().first.column && cell.column <= table->range().last.column;
       if (!replaced && !emitsNothing(cell)) include({r, cell.column});
     }
   }
   for (const auto& entry : tables_) {
     // Named, not bound: the clang of the fuzz build does not let a lambda capture a structured binding.
-    const auto& table = entry.second;
+    const KeptTable& table = entry.second;
     // A table given by its source is made only when its rows are written out: the rows and columns that its
     // source may fill stand for its values here.
-    const std::shared_ptr<const TableSource>& source = table.source;
-    if (source && source->rows > 0 && source->columns > 0) {
-      include(table.range.first);
-      include({table.range.first.row +
-                   static_cast<std::uint32_t>(std::min<std::size_t>(source->rows, table.range.rows())) - 1,
-               table.range.first.column +
-                   static_cast<std::uint32_t>(std::min<std::size_t>(source->columns, table.range.columns())) - 1});
+    if (const std::optional<RangeRef> reach = table.sourceReach()) {
+      include(reach->first);
+      include(reach->last);
     }
-    for (std::uint32_t r = entry.first; r <= table.range.last.row; ++r) {
+    for (std::uint32_t r = entry.first; r <= table.range().last.row; ++r) {
       const auto row = rows_.find(r);
       mergeRow(
-          row == rows_.end() ? nullptr : &row->second, r, table.range,
-          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return source ? kEmpty : table.at(tr, tc); },
+          row == rows_.end() ? nullptr : &row->second, r, table.range(),
+          [&](std::uint32_t tr, std::uint32_t tc) -> const Value& {
+            return table.fromSource() ? kEmpty : table.at(tr, tc);
+          },
           [](const Cell&) {},
           [&](CellRef at, std::uint32_t style, const Value& value) {
             if (!value.isEmpty() || style != 0) include(at);
@@ -305,7 +285,7 @@ void SheetData::writeRow(std::string& out, std::uint32_t r, const Row& row) cons
   xml::writeRowEnd(out);
 }
 
-void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const {
+void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row, const KeptTable& table) const {
   xml::Attributes attributes;
   if (row) {  // the template's column span of the row may no longer hold
     attributes = row->attributes;
@@ -315,7 +295,7 @@ void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row,
   xml::writeRowStart(out, r, attributes);
   bool any = !attributes.empty();
   mergeRow(
-      row, r, table.range, [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); },
+      row, r, table.range(), [&](std::uint32_t tr, std::uint32_t tc) -> const Value& { return table.at(tr, tc); },
       [&](const Cell& cell) {
         if (emitsNothing(cell)) return;
         writeCell(out, r, cell);
@@ -323,7 +303,7 @@ void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row,
       },
       [&](CellRef cell, std::uint32_t style, const Value& value) {
         if (value.isEmpty() && style == 0) return;
-        writeContent(out, cell, style, contentOf(value, cell, style, table.decimalSeparator));
+        writeContent(out, cell, style, contentOf(value, cell, style, table.decimalSeparator()));
         any = true;
       });
   if (any)
@@ -346,14 +326,14 @@ void SheetData::writeRows(XmlPieces& pieces) const {
     // A table's values are looked at here, as its rows are made: a value that no cell holds is the failure of
     // writing its range.
     try {
-      for (std::uint32_t r = first; r <= table.range.last.row; ++r) {
+      for (std::uint32_t r = first; r <= table.range().last.row; ++r) {
         const bool held = row != rows_.end() && row->first == r;
         writeTableRow(out, r, held ? &row->second : nullptr, table);
         if (held) ++row;
         pieces.pieceDone();
       }
     } catch (const AutomationError& error) {
-      throw error.inRange(rangeName(table.range));
+      throw error.inRange(rangeName(table.range()));
     }
   }
   rowsUpTo(kMaxRows);

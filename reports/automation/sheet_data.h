@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reports/automation/cell_ref.h"
+#include "reports/automation/kept_table.h"
 #include "reports/automation/value.h"
 #include "reports/automation/xml_pieces.h"
 #include "reports/automation/xml_writer.h"
@@ -114,20 +114,7 @@ class SheetData {
     std::string_view text;
     std::uint32_t shared = 0;
   };
-  // A large table written whole, kept until its rows are written out.
-  struct Table {
-    RangeRef range;
-    ValueArray values;
-    std::string decimalSeparator;
-    // A table given by its source holds no values: the rows of one window are made at a time, and
-    // every walk over the table goes through its rows in order.
-    std::shared_ptr<const TableSource> source{};
-    mutable ValueArray window{0, 0};
-    mutable std::size_t windowFirst = 0;
-    // The element [row][column] from the range's top left; empty outside the array.
-    const Value& at(std::uint32_t row, std::uint32_t column) const;
-  };
-  void keepTable(Table table);
+  void keepTable(KeptTable table);
 
   // The cell that holds `content`, its text stored.
   Cell storedCell(const Content& content, CellRef where, std::uint32_t style);
@@ -143,13 +130,13 @@ class SheetData {
   void mergeRow(const Row* row, std::uint32_t r, const RangeRef& range, ValueAt valueAt, Old old, Fresh fresh) const;
   // Turns the tables that share a row with `range` into cells, before `range` is written.
   void settleTables(const RangeRef& range);
-  const Table* tableAt(std::uint32_t row) const;
-  void writeTableRow(std::string& out, std::uint32_t r, const Row* row, const Table& table) const;
+  const KeptTable* tableAt(std::uint32_t row) const;
+  void writeTableRow(std::string& out, std::uint32_t r, const Row* row, const KeptTable& table) const;
   void writeRow(std::string& out, std::uint32_t r, const Row& row) const;
   std::uint32_t newCellStyle(const Row& row, std::uint32_t column) const;
 
   std::map<std::uint32_t, Row> rows_;
-  std::map<std::uint32_t, Table> tables_;  // by first row; no two share a row
+  std::map<std::uint32_t, KeptTable> tables_;  // by first row; no two share a row
   TextSpan storeText(std::string_view text);
 
   std::vector<ColumnStyle> columnStyles_;
