@@ -155,7 +155,7 @@ class DeflatePool {
 }  // namespace
 
 ParallelDeflate::ParallelDeflate(ByteSink& sink, int level)
-    : XmlPieces(kChunk), sink_(sink), level_(level), filling_(DeflatePool::instance().takeChunk()) {
+    : PartText(kChunk), sink_(sink), level_(level), filling_(DeflatePool::instance().takeChunk()) {
   text_.swap(filling_->text);
   setText(text_);
 }
@@ -170,7 +170,7 @@ ParallelDeflate::~ParallelDeflate() {
   pool.keep(std::move(filling_));
 }
 
-void ParallelDeflate::takePiece() {
+void ParallelDeflate::takeText() {
   filling_->text.swap(text_);
   filling_->input = filling_->text;
   launch(std::move(filling_));

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "reports/automation/byte_sink.h"
-#include "reports/automation/xml_pieces.h"
+#include "reports/automation/part_text.h"
 
 namespace zel::automation {
 
@@ -20,9 +20,9 @@ struct DeflateChunk;
 // of its own that ends on a byte boundary (a sync flush), the last one closes the stream, and joined in
 // their order they are one deflate stream that any reader inflates; matches across a chunk's border are
 // lost, which costs a few bytes per megabyte. The part's text is written straight into the chunk being
-// filled (the XmlPieces this is), or handed over whole with deflateAll; the chunks go to the sink in
+// filled (the PartText this is), or handed over whole with deflateAll; the chunks go to the sink in
 // order, a few being held at a time, and their buffers are kept for the next part.
-class ParallelDeflate final : public XmlPieces {
+class ParallelDeflate final : public PartText {
  public:
   ParallelDeflate(ByteSink& sink, int level);
   ~ParallelDeflate();  // waits for its chunks, also when writing the part failed
@@ -33,7 +33,7 @@ class ParallelDeflate final : public XmlPieces {
   std::pair<std::uint32_t, std::uint64_t> finish();
 
  private:
-  void takePiece() override;
+  void takeText() override;
   void launch(std::unique_ptr<DeflateChunk> chunk);
   void writeOldest();
   void write(const DeflateChunk& chunk);

@@ -46,7 +46,7 @@ std::uint32_t SharedStrings::add(std::string_view text) {
   return index;
 }
 
-void SharedStrings::write(XmlPieces& out) {
+void SharedStrings::write(PartText& out) {
   pugi::xml_node root = document_.document_element();
   // How often the workbook names its texts is no longer known; the count is optional.
   root.remove_attribute("count");
@@ -60,14 +60,14 @@ void SharedStrings::write(XmlPieces& out) {
   const auto writeAdded = [&] {
     for (const std::string& text : added_) {
       xml::writeSharedString(out.text(), text, prefix_);
-      out.pieceDone();
+      out.elementDone();
     }
     addedWritten = true;
   };
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (!addedWritten && localName(child.name()) == "extLst") writeAdded();  // the items come before it
     appendNodeText(out.text(), child);
-    out.pieceDone();
+    out.elementDone();
   }
   if (!addedWritten) writeAdded();
   out.text().append("</").append(root.name()).append(">");

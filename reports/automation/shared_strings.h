@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "reports/automation/xml_pieces.h"
+#include "reports/automation/part_text.h"
 
 namespace zel::automation {
 
@@ -31,7 +31,7 @@ class SharedStrings {
   bool changed() const { return !added_.empty(); }
 
   // The part's XML: the template's items as they were, then the added ones.
-  void write(XmlPieces& out);
+  void write(PartText& out);
 
  private:
   std::string partName_;

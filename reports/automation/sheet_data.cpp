@@ -312,13 +312,13 @@ void SheetData::writeTableRow(std::string& out, std::uint32_t r, const Row* row,
     out.resize(start);
 }
 
-void SheetData::writeRows(XmlPieces& pieces) const {
-  std::string& out = pieces.text();
+void SheetData::writeRows(PartText& part) const {
+  std::string& out = part.text();
   auto row = rows_.begin();
   const auto rowsUpTo = [&](std::uint32_t last) {
     for (; row != rows_.end() && row->first <= last; ++row) {
       writeRow(out, row->first, row->second);
-      pieces.pieceDone();
+      part.elementDone();
     }
   };
   for (const auto& [first, table] : tables_) {
@@ -330,7 +330,7 @@ void SheetData::writeRows(XmlPieces& pieces) const {
         const bool held = row != rows_.end() && row->first == r;
         writeTableRow(out, r, held ? &row->second : nullptr, table);
         if (held) ++row;
-        pieces.pieceDone();
+        part.elementDone();
       }
     } catch (const AutomationError& error) {
       throw error.inRange(rangeName(table.range()));

@@ -10,8 +10,8 @@
 
 #include "reports/automation/cell_ref.h"
 #include "reports/automation/kept_table.h"
+#include "reports/automation/part_text.h"
 #include "reports/automation/value.h"
-#include "reports/automation/xml_pieces.h"
 #include "reports/automation/xml_writer.h"
 
 namespace zel::automation {
@@ -93,7 +93,7 @@ class SheetData {
 
   // <row>...</row> for every row, in order. AutomationError, naming the cell and the range, for a value
   // of a table kept whole that no cell holds.
-  void writeRows(XmlPieces& out) const;
+  void writeRows(PartText& out) const;
   // The <c> element of a cell; nothing for an empty cell without a style.
   void writeCell(std::string& out, std::uint32_t row, const Cell& cell) const;
 

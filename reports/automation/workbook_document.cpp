@@ -203,11 +203,11 @@ void WorkbookDocument::save(ByteSink& sink) {
     if (!loaded_.contains(name) && package_.part(name).find("<f") == std::string::npos) continue;
     WorksheetPart& part = worksheet(number);
     if (part.data().changed() || part.hasFormulas())
-      written.emplace(part.partName(), [&part](XmlPieces& out) { part.write(out); });
+      written.emplace(part.partName(), [&part](PartText& out) { part.write(out); });
   }
   if (sharedStrings_.changed()) {
     if (!package_.contains(sharedStrings_.partName())) package_.set(sharedStrings_.partName(), {});
-    written.emplace(sharedStrings_.partName(), [this](XmlPieces& out) { sharedStrings_.write(out); });
+    written.emplace(sharedStrings_.partName(), [this](PartText& out) { sharedStrings_.write(out); });
   }
   package_.write(sink, written);
 }

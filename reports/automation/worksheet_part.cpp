@@ -114,7 +114,7 @@ void WorksheetPart::updateDimension() {
   ref.set_value(used ? rangeName(*used).c_str() : "A1");
 }
 
-void WorksheetPart::write(XmlPieces& out) {
+void WorksheetPart::write(PartText& out) {
   updateDimension();
   out.text() += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
@@ -132,7 +132,7 @@ void WorksheetPart::write(XmlPieces& out) {
       } else {
         appendNodeText(out.text(), child);
       }
-      out.pieceDone();
+      out.elementDone();
     }
     out.text() += "</";
     out.text() += node.name();
@@ -142,9 +142,9 @@ void WorksheetPart::write(XmlPieces& out) {
 
 std::string WorksheetPart::text() {
   // All in one piece.
-  struct Whole final : XmlPieces {
-    Whole() : XmlPieces(std::string::npos) { setText(all); }
-    void takePiece() override {}
+  struct Whole final : PartText {
+    Whole() : PartText(std::string::npos) { setText(all); }
+    void takeText() override {}
     std::string all;
   } whole;
   write(whole);

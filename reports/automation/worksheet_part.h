@@ -25,9 +25,9 @@ class WorksheetPart {
   bool hasFormulas() const { return hasFormulas_; }
 
   // The worksheet as XML: everything outside <sheetData> as the template had it (the dimension
-  // brought up to the cells it now holds), then the rows; made into `out` a piece at a time, so that
+  // brought up to the cells it now holds), then the rows; made into `out` a batch at a time, so that
   // a large sheet is never held whole.
-  void write(XmlPieces& out);
+  void write(PartText& out);
   std::string text();  // all of it at once
 
  private:

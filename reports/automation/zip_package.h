@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reports/automation/byte_sink.h"
-#include "reports/automation/xml_pieces.h"
+#include "reports/automation/part_text.h"
 
 namespace zel::automation {
 
@@ -24,9 +24,9 @@ struct PackageLimits {
   std::size_t maxXmlMemory = std::size_t{512} << 20;
 };
 
-// A part whose text is made while the package is written: `produce` makes it into the XmlPieces it is
+// A part whose text is made while the package is written: `produce` makes it into the PartText it is
 // given, so that the part is never held whole.
-using PartProducer = std::function<void(XmlPieces& out)>;
+using PartProducer = std::function<void(PartText& out)>;
 
 // How hard parts are deflated: parts of `largePartSize` bytes or more, and the parts that are produced
 // while writing, at `largeLevel`, the rest at `smallLevel` (1 fastest to 9 smallest). Neither is above

@@ -60,7 +60,7 @@ void ZipWriter::deflateWith(const std::string& name, int level, Fill fill) {
   end(name, offset, {kMethodDeflate, entryFlags(kMethodDeflate, level), crc, sink_.size() - dataStart, size});
 }
 
-void ZipWriter::deflate(const std::string& name, int level, const std::function<void(XmlPieces&)>& produce) {
+void ZipWriter::deflate(const std::string& name, int level, const std::function<void(PartText&)>& produce) {
   deflateWith(name, level, [&](ParallelDeflate& deflater) { produce(deflater); });
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "reports/automation/byte_sink.h"
-#include "reports/automation/xml_pieces.h"
+#include "reports/automation/part_text.h"
 
 namespace zel::automation {
 
@@ -20,8 +20,8 @@ class ZipWriter {
   // A part copied as it was stored (method 0 stored, 8 deflated); `level` only for its flags.
   void copy(const std::string& name, std::uint16_t method, std::uint32_t crc, std::uint64_t size,
             std::string_view bytes, int level);
-  // A part deflated at `level` from the text that `produce` makes into the XmlPieces it is given.
-  void deflate(const std::string& name, int level, const std::function<void(XmlPieces&)>& produce);
+  // A part deflated at `level` from the text that `produce` makes into the PartText it is given.
+  void deflate(const std::string& name, int level, const std::function<void(PartText&)>& produce);
   // A part deflated at `level` from its bytes.
   void deflate(const std::string& name, int level, std::string_view data);
   // The central directory; the file is then complete.

@@ -248,9 +248,9 @@ TEST_F(SheetWrites, LargeSheetIsHandedOnInBoundedPieces) {
     for (std::size_t c = 0; c < values.columns(); ++c) values.at(r, c) = Value(std::to_string(r * c) + ".25");
   write("A5", "AD20004", values);
   // Takes pieces of 256 KB.
-  struct Pieces final : XmlPieces {
-    Pieces() : XmlPieces(std::size_t{1} << 18) { setText(room); }
-    void takePiece() override {
+  struct Pieces final : PartText {
+    Pieces() : PartText(std::size_t{1} << 18) { setText(room); }
+    void takeText() override {
       ++count;
       largest = std::max(largest, room.size());
       joined += room;

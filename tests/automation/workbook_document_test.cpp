@@ -397,10 +397,10 @@ TEST(Packages, PartsLargerThanAChunkReadBackWhole) {
   ZipPackage package = ZipPackage::read(templateBytes());
   package.set("xl/large.xml", large);  // deflated from its data
   StringSink sink;
-  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](XmlPieces& out) {
+  package.write(sink, {{"xl/worksheets/sheet2.xml", [&](PartText& out) {
                           for (std::size_t at = 0; at < large.size(); at += 100000) {
                             out.text() += std::string_view(large).substr(at, 100000);
-                            out.pieceDone();
+                            out.elementDone();
                           }
                         }}});
   const ZipPackage read = ZipPackage::read(sink.take());  // inflated and checked against its CRC-32
@@ -428,11 +428,11 @@ struct ChunkedPackage {
   }
   std::string write(const std::function<void()>& midway = {}) const {
     StringSink sink;
-    package.write(sink, {{"xl/produced.xml", [&](XmlPieces& out) {
+    package.write(sink, {{"xl/produced.xml", [&](PartText& out) {
                             for (std::size_t at = 0; at < produced.size(); at += 30000) {
                               if (midway && at > produced.size() / 2) midway();
                               out.text() += std::string_view(produced).substr(at, 30000);
-                              out.pieceDone();
+                              out.elementDone();
                             }
                           }}});
     return sink.take();
